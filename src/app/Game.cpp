@@ -1,0 +1,195 @@
+#include "app/Game.h"
+
+#include <SFML/System/Err.hpp>
+#include <SFML/Window/Event.hpp>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "app/SystemClock.h"
+#include "play/PlayScene.h"
+#include "scene/DeviceInput.h"
+#include "scene/Keyboard.h"
+#include "title/MenuScene.h"
+
+namespace {
+
+const unsigned ICON_SIZE = 32;
+
+bool loadSounds(Game& game) {
+    return game.selectBuffer.loadFromFile("data/select.wav") &&
+           game.scoreBuffer.loadFromFile("data/score.wav") &&
+           game.limitBuffer.loadFromFile("data/limit.wav") &&
+           game.scrambleBuffer.loadFromFile("data/scramble.wav") &&
+           game.levelUpBuffer.loadFromFile("data/levelup.wav");
+}
+
+// The window icon call reads exactly 32x32 pixels, so a picture of any other
+// size is refused rather than read past its end.
+bool loadIcon(sf::Image& icon) {
+    return icon.loadFromFile("data/brimvex.png") &&
+           icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE);
+}
+
+// Switches vsync on and tells whether the window said it cannot honour it.
+bool enableVsync(sf::RenderWindow& window) {
+    std::ostringstream said;
+    std::streambuf* const errBuffer = sf::err().rdbuf(said.rdbuf());
+    window.setVerticalSyncEnabled(true);
+    sf::err().rdbuf(errBuffer);
+    const std::string text = said.str();
+    if (!text.empty()) {
+        sf::err() << text;
+    }
+    return text.find("vertical sync") == std::string::npos;
+}
+
+}  // namespace
+
+Game::Game(bool fullscreen, float step)
+    : fullscreen(fullscreen),
+      step(step),
+      input(new DeviceInput),
+      controls(new Keyboard(*input)),
+      clock(new SystemClock) {}
+
+Game::~Game() {
+    delete nextScene;
+    delete scene;
+    delete controls;
+    delete input;
+    delete clock;
+}
+
+bool Game::init() {
+    readSave();
+    if (!loadSounds(*this) || !loadIcon(icon)) {
+        return false;
+    }
+    auto* menu = new MenuScene();
+    if (!menu->init(*this)) {
+        delete menu;
+        return false;
+    }
+    setScene(menu);
+    createWindow();
+    return true;
+}
+
+void Game::createWindow() {
+    const sf::VideoMode mode =
+        fullscreen ? sf::VideoMode::getDesktopMode() : sf::VideoMode(960, 720, 32);
+    sf::Uint32 style = sf::Style::Titlebar | sf::Style::Close;
+    if (fullscreen) {
+        style |= sf::Style::Fullscreen;
+    }
+    window.create(mode, "Brimvex!", style, sf::ContextSettings(0, 0, 0, 2, 0));
+    if (!enableVsync(window)) {
+        clock->vsyncUnavailable();
+    }
+    if (icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE)) {
+        window.setIcon(ICON_SIZE, ICON_SIZE, icon.getPixelsPtr());
+    }
+    view.reset(sf::FloatRect(0.0f, 0.0f, 320.0f, 240.0f));
+    window.setView(view);
+}
+
+void Game::run() {
+    clock->restart();
+    accumulator = 0.0f;
+    while (pass()) {
+    }
+}
+
+bool Game::pass() {
+    if (!window.isOpen() || quit) {
+        if (window.isOpen()) {
+            window.close();
+        }
+        return false;
+    }
+    sf::Event event;
+    while (window.pollEvent(event)) {
+        handleEvent(event);
+    }
+    accumulator += clock->restart();
+    while (accumulator >= step) {
+        if (nextScene != nullptr) {
+            break;
+        }
+        scene->update(*this);
+        accumulator -= step;
+    }
+    // A scene asked for in an update becomes current at once; this pass draws
+    // nothing and the new scene gets the time still accumulated.
+    if (nextScene != nullptr) {
+        setScene(nextScene);
+        nextScene = nullptr;
+        return true;
+    }
+    window.clear(sf::Color(0, 0, 0, 255));
+    scene->draw(window);
+    window.display();
+    clock->frameShown();
+    return true;
+}
+
+void Game::handleEvent(const sf::Event& event) {
+    switch (event.type) {
+        case sf::Event::Closed:
+            window.close();
+            writeSave();
+            break;
+        case sf::Event::LostFocus:
+            controls->enabled = fullscreen;
+            break;
+        case sf::Event::GainedFocus:
+            controls->enabled = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Game::setScene(Scene* next) {
+    if (scene != nullptr) {
+        scene->leave();
+        delete scene;
+    }
+    scene = next;
+    scene->enter();
+}
+
+void Game::toMenuScene() {
+    writeSave();
+    delete nextScene;
+    nextScene = new MenuScene();
+    if (!nextScene->init(*this)) {
+        std::cerr << "Failed to initialize the menu scene" << std::endl;
+        std::exit(1);
+    }
+}
+
+void Game::toPlayScene(bool practiceGame) {
+    practice = practiceGame;
+    delete nextScene;
+    nextScene = new PlayScene();
+    if (!nextScene->init(*this)) {
+        std::cerr << "Failed to initialize the play scene" << std::endl;
+        std::exit(1);
+    }
+}
+
+void Game::playSound(std::size_t voice, const sf::SoundBuffer& buffer) {
+    sounds[voice].setBuffer(buffer);
+    sounds[voice].play();
+    if (soundPlayed) {
+        soundPlayed(voice, buffer);
+    }
+}
+
+sf::Vector2f Game::pointer() const { return input->pointer(window); }
+
+bool Game::leftButtonHeld() const { return input->leftButtonHeld(); }
+
+bool Game::escapeHeld() const { return input->keyHeld(sf::Keyboard::Escape); }

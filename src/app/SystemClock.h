@@ -1,0 +1,19 @@
+#pragma once
+
+#include <SFML/System/Clock.hpp>
+
+#include "app/FramePacer.h"
+#include "app/LoopClock.h"
+
+// The real clock of the main loop, pacing frames when vsync does not.
+class SystemClock : public LoopClock {
+public:
+    float restart() override;
+    void frameShown() override;
+    void vsyncUnavailable() override { pacer.forcePacing(); }
+
+private:
+    sf::Clock updateClock;
+    sf::Clock frameClock;
+    FramePacer pacer;
+};

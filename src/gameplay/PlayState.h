@@ -1,0 +1,71 @@
+#pragma once
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/AnimatedSprite.h"
+#include "scene/State.h"
+
+class Animation;
+class BMPText;
+class PlayScene;
+
+// The game itself: the 8x8 board and its motion, the drag-and-slide rules,
+// scoring, levels, practice mode and the heads-up texts.
+class PlayState : public State {
+public:
+    PlayState() = default;
+    ~PlayState() override;
+    PlayState(const PlayState&) = delete;
+    PlayState& operator=(const PlayState&) = delete;
+
+    bool init(PlayScene* scene, Game& game);
+    void update(Game& game) override;
+    void draw(sf::RenderWindow& window) override;
+
+    void setTile(int column, int row, std::int32_t kind);
+    std::int32_t cell(int column, int row) const;
+    void clearCell(int column, int row);
+    sf::Sprite& tileSprite(int column, int row);
+
+    void startLevel();
+    void refreshTexts();
+
+    PlayScene* scene = nullptr;
+    sf::Texture backgroundTexture;
+    sf::Sprite backgroundSprite;
+    sf::RenderTexture canvas;
+    sf::Texture tileTexture;
+    std::array<sf::Sprite, 64> tiles;
+    std::array<std::int32_t, 64> board{};
+    sf::Sprite boardSprite;
+    sf::Vector2f dragStart;
+    sf::Vector2f dragOffset;
+    sf::Vector2f axisFactor;
+    bool axisLocked = false;
+    bool dragging = false;
+    bool settling = false;
+    bool checkPending = false;
+    sf::Texture selectionTexture;
+    AnimatedSprite selection;
+    std::vector<Animation*> animations;
+    bool practice = false;
+    BMPText* levelText = nullptr;
+    BMPText* scoreText = nullptr;
+    BMPText* multiplierText = nullptr;
+    std::int32_t score = 0;
+    std::int32_t multiplier = 0;
+    std::int32_t lastGroup = 0;
+    std::int32_t level = 0;
+    std::int32_t remaining = 0;
+    BMPText* remainingText = nullptr;
+    sf::Texture scrambleTexture;
+    sf::Sprite scrambleSprite;
+    bool scrambleHover = false;
+    float scrambleCooldown = 0.0f;
+};

@@ -1,0 +1,9 @@
+#include "gfx/Animation.h"
+
+bool deleteIfFinished(Animation* animation) {
+    if (!animation->finished) {
+        return false;
+    }
+    delete animation;
+    return true;
+}

@@ -1,0 +1,22 @@
+#include "gfx/BMPText.h"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+
+BMPText::~BMPText() {
+    for (sf::Sprite* sprite : sprites) {
+        delete sprite;
+    }
+}
+
+void BMPText::setColor(const sf::Color& colour) {
+    for (sf::Sprite* sprite : sprites) {
+        sprite->setColor(colour);
+    }
+}
+
+void BMPText::draw(sf::RenderTarget& target, sf::RenderStates states) const {
+    states.transform *= getTransform();
+    for (const sf::Sprite* sprite : sprites) {
+        target.draw(*sprite, states);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+// A fresh directory under the system's temporary directory, removed again
+// when the object goes.
+class ScratchDir {
+public:
+    ScratchDir() {
+        static std::atomic<int> counter{0};
+        path = std::filesystem::temp_directory_path() /
+               ("brimvex-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return (path / name).string(); }
+
+    std::filesystem::path path;
+};
+
+// Works inside a directory for as long as it lives, so that "data/..." paths
+// resolve there; goes back to where it was afterwards.
+class WorkingDir {
+public:
+    explicit WorkingDir(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDir() { std::filesystem::current_path(previous); }
+    WorkingDir(const WorkingDir&) = delete;
+    WorkingDir& operator=(const WorkingDir&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
+// The colour of pixel (x, y) in the test pictures: every pixel differs from its
+// neighbours, so a picture drawn in the wrong place or the wrong cell shows.
+inline sf::Color patternColour(unsigned x, unsigned y) {
+    return sf::Color(static_cast<sf::Uint8>(x * 7 + 3), static_cast<sf::Uint8>(y * 11 + 5),
+                     static_cast<sf::Uint8>((x + y) * 13 + 1));
+}
+
+// Writes a width x height PNG of the pattern and returns true on success.
+inline bool savePattern(const std::string& path, unsigned width, unsigned height) {
+    sf::Image image;
+    image.create(width, height);
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            image.setPixel(x, y, patternColour(x, y));
+        }
+    }
+    return image.saveToFile(path);
+}
