@@ -6,12 +6,14 @@
 #include <SFML/System/Vector2.hpp>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/AnimatedSprite.h"
 #include "scene/State.h"
 
 class Animation;
+class BMPFont;
 class BMPText;
 class PlayScene;
 
@@ -35,6 +37,31 @@ public:
 
     void startLevel();
     void refreshTexts();
+
+    // -- board motion (PlayStateBoard.cpp) --
+    // One settle pass: every sprite moves 7.5 % of the way to its cell, snapping within a pixel.
+    void settlePass(float step);
+    // Drops tiles into the holes below them until nothing moves.
+    void applyGravity();
+    // Fills the empty cells with new tiles stacked above the board; true if any was placed.
+    bool refill();
+
+    // -- play rules (PlayStateRules.cpp) --
+    void pointerStep(Game& game);
+    void slide(Game& game);
+    // -- end of play rules --
+
+    // -- levels, practice and scramble (PlayStateLevels.cpp) --
+    bool setUpScrambleButton();
+    void progressStep(Game& game, int groupSize);
+    void scrambleStep(Game& game);
+
+    // -- texts (PlayStateTexts.cpp) --
+    void createPracticeLabel();
+    // Adds a floating text of the given font to the animation list.
+    void floatText(const BMPFont& font, int x, int y, const std::string& text, int align,
+                   float duration);
+    void stepAnimations(Game& game);
 
     PlayScene* scene = nullptr;
     sf::Texture backgroundTexture;
