@@ -1,12 +1,12 @@
 #pragma once
 
+#include <unistd.h>
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 // A fresh directory under the system's temporary directory, removed again
 // when the object goes.
@@ -34,7 +34,8 @@ public:
 // resolve there; goes back to where it was afterwards.
 class WorkingDir {
 public:
-    explicit WorkingDir(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
+    explicit WorkingDir(const std::filesystem::path& dir)
+        : previous(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~WorkingDir() { std::filesystem::current_path(previous); }
