@@ -49,6 +49,27 @@ public:
     // -- play rules (PlayStateRules.cpp) --
     void pointerStep(Game& game);
     void slide(Game& game);
+
+private:
+    // The grabbed tile's cell first, then the like tiles beside the cell it enters.
+    struct Group {
+        std::array<sf::Vector2i, 8> cells;
+        int size = 0;
+    };
+
+    void beginDrag(sf::Vector2f p);
+    // Lets go of the line: the settle passes bring it back to its cells.
+    void endDrag();
+    void lockAxis();
+    void clampOffset();
+    Group findGroup(int c0, int r0, sf::Vector2f q) const;
+    // Appends the cells from (c, r) one (dc, dr) step at a time while they hold kind.
+    void extendGroup(Group& group, int c, int r, int dc, int dr, std::int32_t kind) const;
+    bool atLimit(sf::Vector2f q) const;
+    void moveLine(int c0, int r0, sf::Vector2f d);
+    void clearGroup(Game& game, const Group& group);
+
+public:
     // -- end of play rules --
 
     // -- levels, practice and scramble (PlayStateLevels.cpp) --
