@@ -45,6 +45,10 @@ public:
     void applyGravity();
     // Fills the empty cells with new tiles stacked above the board; true if any was placed.
     bool refill();
+    // Gives every cell a new random tile whose sprite stands `lift` pixels above the cell.
+    void dealBoard(float lift);
+    // Redraws every non-empty cell's tile into the transparent canvas.
+    void drawBoardIntoCanvas();
 
     // -- play rules (PlayStateRules.cpp) --
     void pointerStep(Game& game);
@@ -78,6 +82,8 @@ public:
     void scrambleStep(Game& game);
 
     // -- texts (PlayStateTexts.cpp) --
+    // The number in a printf format of one int conversion, such as "%06i" or "x%i".
+    static std::string formatted(const char* format, int value);
     void createPracticeLabel();
     // Adds a floating text of the given font to the animation list.
     void floatText(const BMPFont& font, int x, int y, const std::string& text, int align,

@@ -1,0 +1,99 @@
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
+
+#include "app/Game.h"
+#include "gameplay/PlayState.h"
+#include "gfx/BMPText.h"
+#include "play/PlayScene.h"
+#include "scene/Controls.h"
+
+namespace {
+
+const sf::Color HOVER_TINT(255, 231, 55, 255);
+const sf::Color NORMAL_TINT(255, 255, 255, 255);
+const sf::Color COOLING_TINT(33, 22, 64, 255);
+// Seconds between two scrambles.
+const float SCRAMBLE_COOLDOWN = 1.0f;
+const int QUOTA_PER_LEVEL = 25;
+
+bool inside(const sf::FloatRect& bounds, const sf::Vector2f& p) {
+    return bounds.left <= p.x && p.x < bounds.left + bounds.width && bounds.top <= p.y &&
+           p.y < bounds.top + bounds.height;
+}
+
+}  // namespace
+
+void PlayState::startLevel() {
+    delete levelText;
+    levelText = nullptr;
+    remaining += QUOTA_PER_LEVEL * level;
+    levelText =
+        scene->largeFont.createText(260, 5, formatted("Level %02i", level), TextAlign::Right);
+    if (level > 1) {
+        floatText(scene->largeFont, 160, 130, "LEVEL UP!", TextAlign::Center, 1.6f);
+    }
+}
+
+void PlayState::progressStep(Game& game, int groupSize) {
+    // Practice games have no levels and never touch the best score.
+    if (practice) {
+        return;
+    }
+    remaining -= groupSize + multiplier;
+    // At most one level per clear; whatever is left over counts toward the next one.
+    if (remaining <= 0) {
+        ++level;
+        startLevel();
+        game.playSound(1, game.levelUpBuffer);
+    }
+    if (score > game.hiscore) {
+        game.hiscore = score;
+        game.hilevel = level;
+    }
+}
+
+bool PlayState::setUpScrambleButton() {
+    if (!scrambleTexture.loadFromFile("data/scramble.png")) {
+        return false;
+    }
+    scrambleSprite.setTexture(scrambleTexture, true);
+    // Right of the board, its bottom edge level with the board's.
+    const int height = static_cast<int>(scrambleTexture.getSize().y);
+    scrambleSprite.setPosition(271.0f, static_cast<float>(230 - height));
+    scrambleHover = false;
+    scrambleCooldown = SCRAMBLE_COOLDOWN;
+    return true;
+}
+
+void PlayState::scrambleStep(Game& game) {
+    if (scrambleCooldown < SCRAMBLE_COOLDOWN) {
+        scrambleCooldown += game.step;
+        if (scrambleCooldown < SCRAMBLE_COOLDOWN) {
+            return;
+        }
+    }
+    if (!game.controls->enabled) {
+        return;
+    }
+    if (inside(scrambleSprite.getGlobalBounds(), game.pointer())) {
+        scrambleHover = true;
+        scrambleSprite.setColor(HOVER_TINT);
+    } else if (scrambleHover) {
+        scrambleHover = false;
+        scrambleSprite.setColor(NORMAL_TINT);
+    } else {
+        return;
+    }
+    if (!scrambleHover || !game.leftButtonHeld()) {
+        return;
+    }
+    // A new board right on its cells: nothing falls and no group is tested.
+    dealBoard(0.0f);
+    const sf::Vector2f at = scrambleSprite.getPosition();
+    const int halfWidth = static_cast<int>(scrambleTexture.getSize().x / 2);
+    floatText(scene->defaultFont, static_cast<int>(at.x + static_cast<float>(halfWidth)),
+              static_cast<int>(at.y), "Scrambled!", TextAlign::Center, 0.8f);
+    scrambleSprite.setColor(COOLING_TINT);
+    scrambleCooldown = 0.0f;
+    game.playSound(0, game.scrambleBuffer);
+}
