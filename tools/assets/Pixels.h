@@ -13,10 +13,12 @@ struct Mask {
 
     Mask(int w, int h) : width(w), height(h), bits(static_cast<size_t>(w * h), 0) {}
     bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && bits[static_cast<size_t>(x + y * width)];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               bits[static_cast<size_t>(x + y * width)];
     }
     void set(int x, int y, bool on = true) {
-        if (x >= 0 && y >= 0 && x < width && y < height) bits[static_cast<size_t>(x + y * width)] = on;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            bits[static_cast<size_t>(x + y * width)] = on;
     }
 };
 

@@ -1,0 +1,409 @@
+#include "Screens.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "Fonts.h"
+#include "Palette.h"
+#include "Pixels.h"
+#include "Random.h"
+
+namespace {
+
+unsigned u(int v) {
+    return static_cast<unsigned>(v);
+}
+
+// A quiet diamond lattice with a few faint stars. Everything is periodic in
+// 40 pixels, so the picture repeats without seams and tiles the screen evenly.
+sf::Color latticeAt(int x, int y, double strength) {
+    int lx = ((x % 20) + 20) % 20, ly = ((y % 20) + 20) % 20;
+    int diamond = std::abs(lx - 10) + std::abs(ly - 10);
+    bool odd = (((x / 20) + (y / 20)) & 1) != 0;
+    sf::Color base = palette::indigo;
+    if (diamond < 10 && odd)
+        base = mix(palette::indigo, palette::indigoLift, 0.55 * strength);
+    if (diamond == 10)
+        base = mix(palette::indigo, palette::indigoHigh, 0.55 * strength);
+    if (diamond == 9 && ly < 10)
+        base = mix(palette::indigo, palette::indigoHigh, 0.25 * strength);
+    return base;
+}
+
+sf::Image backdropPicture(double strength) {
+    const int size = 40;
+    sf::Image image;
+    image.create(size, size, palette::indigo);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(u(x), u(y), latticeAt(x, y, strength));
+    // Stars in the middle of the plain diamonds, one of them a small twinkle.
+    Random random(0xB41A5EEDull);
+    const sf::Vector2i stars[] = {{10, 10}, {30, 30}, {4, 27}, {24, 6}, {35, 15}, {15, 34}};
+    for (const sf::Vector2i& s : stars) {
+        double glow = 0.35 + 0.3 * random.unit();
+        blend(image, s.x, s.y,
+              sf::Color(208, 190, 255, static_cast<sf::Uint8>(glow * 120 * strength)));
+    }
+    sf::Color twinkle(236, 230, 255, static_cast<sf::Uint8>(90 * strength));
+    sf::Color arm(208, 190, 255, static_cast<sf::Uint8>(40 * strength));
+    blend(image, 30, 10, twinkle);
+    blend(image, 29, 10, arm);
+    blend(image, 31, 10, arm);
+    blend(image, 30, 9, arm);
+    blend(image, 30, 11, arm);
+    return image;
+}
+
+// The board's well, its frame, the plates behind the numbers and the
+// progress gauge, laid out around the fixed board rectangle.
+const int WELL_LEFT = 60, WELL_TOP = 30, WELL_RIGHT = 260, WELL_BOTTOM = 230;
+
+// A raised bevelled border or a sunken one, one pixel per ring.
+void bevelBox(sf::Image& image, int x0, int y0, int x1, int y1, bool sunken, sf::Color fill) {
+    fillRect(image, x0, y0, x1 - x0, y1 - y0, palette::night);
+    sf::Color lit = sunken ? palette::ink : palette::lilac;
+    sf::Color dim = sunken ? palette::violet : palette::violetDeep;
+    for (int x = x0 + 1; x < x1 - 1; ++x) {
+        image.setPixel(u(x), u(y0 + 1), lit);
+        image.setPixel(u(x), u(y1 - 2), dim);
+    }
+    for (int y = y0 + 1; y < y1 - 1; ++y) {
+        image.setPixel(u(x0 + 1), u(y), lit);
+        image.setPixel(u(x1 - 2), u(y), dim);
+    }
+    fillRect(image, x0 + 2, y0 + 2, x1 - x0 - 4, y1 - y0 - 4, fill);
+}
+
+void rivet(sf::Image& image, int x, int y) {
+    image.setPixel(u(x), u(y), palette::goldPale);
+    image.setPixel(u(x + 1), u(y), palette::gold);
+    image.setPixel(u(x), u(y + 1), palette::gold);
+    image.setPixel(u(x + 1), u(y + 1), palette::goldDeep);
+}
+
+void drawWell(sf::Image& image) {
+    // Frame: dark rim, violet bevel, a thin gold line against the well.
+    bevelBox(image, WELL_LEFT - 5, WELL_TOP - 5, WELL_RIGHT + 5, WELL_BOTTOM + 5, false,
+             palette::violet);
+    for (int x = WELL_LEFT - 2; x < WELL_RIGHT + 2; ++x) {
+        image.setPixel(u(x), u(WELL_TOP - 3), palette::violetDeep);
+        image.setPixel(u(x), u(WELL_BOTTOM + 2), palette::violetDeep);
+    }
+    for (int y = WELL_TOP - 3; y < WELL_BOTTOM + 3; ++y) {
+        image.setPixel(u(WELL_LEFT - 3), u(y), palette::violetDeep);
+        image.setPixel(u(WELL_RIGHT + 2), u(y), palette::violetDeep);
+    }
+    fillRect(image, WELL_LEFT - 2, WELL_TOP - 2, WELL_RIGHT - WELL_LEFT + 4, 1, palette::goldDark);
+    fillRect(image, WELL_LEFT - 2, WELL_BOTTOM + 1, WELL_RIGHT - WELL_LEFT + 4, 1,
+             palette::goldDeep);
+    fillRect(image, WELL_LEFT - 2, WELL_TOP - 2, 1, WELL_BOTTOM - WELL_TOP + 4, palette::goldDark);
+    fillRect(image, WELL_RIGHT + 1, WELL_TOP - 2, 1, WELL_BOTTOM - WELL_TOP + 4, palette::goldDeep);
+    fillRect(image, WELL_LEFT - 1, WELL_TOP - 1, WELL_RIGHT - WELL_LEFT + 2, 1, palette::night);
+    fillRect(image, WELL_LEFT - 1, WELL_BOTTOM, WELL_RIGHT - WELL_LEFT + 2, 1, palette::night);
+    fillRect(image, WELL_LEFT - 1, WELL_TOP - 1, 1, WELL_BOTTOM - WELL_TOP + 2, palette::night);
+    fillRect(image, WELL_RIGHT, WELL_TOP - 1, 1, WELL_BOTTOM - WELL_TOP + 2, palette::night);
+    // The well: a dark checker of cells; the gaps between tiles show as a fine grid.
+    for (int y = WELL_TOP; y < WELL_BOTTOM; ++y)
+        for (int x = WELL_LEFT; x < WELL_RIGHT; ++x) {
+            int cx = (x - WELL_LEFT) % 25, cy = (y - WELL_TOP) % 25;
+            int c = (x - WELL_LEFT) / 25, r = (y - WELL_TOP) / 25;
+            sf::Color cell = ((c + r) & 1) ? sf::Color(17, 11, 37) : sf::Color(21, 14, 45);
+            if (cx == 24 || cy == 24)
+                cell = sf::Color(9, 6, 20);
+            image.setPixel(u(x), u(y), cell);
+        }
+    rivet(image, WELL_LEFT - 5 + 1, WELL_TOP - 5 + 1);
+    rivet(image, WELL_RIGHT + 5 - 3, WELL_TOP - 5 + 1);
+    rivet(image, WELL_LEFT - 5 + 1, WELL_BOTTOM + 5 - 3);
+    rivet(image, WELL_RIGHT + 5 - 3, WELL_BOTTOM + 5 - 3);
+}
+
+// A sunken plate behind a number, open towards the frame it hangs from.
+void plate(sf::Image& image, int x0, int y0, int x1, int y1) {
+    bevelBox(image, x0, y0, x1, y1, true, sf::Color(16, 10, 34));
+}
+
+// The progress counter climbs this channel from the bottom of the board to
+// the star at its top as the level fills.
+void drawGauge(sf::Image& image) {
+    const int x0 = 266, x1 = 307, y0 = 13, y1 = 242;
+    plate(image, x0, y0, x1, y1);
+    for (int i = 1; i <= 8; ++i) {
+        int y = 20 + 25 * i + 10;  // level with the middle of the counter's digits
+        int len = (i % 4 == 0) ? 4 : 2;
+        for (int x = x1 - 3 - len; x < x1 - 3; ++x)
+            image.setPixel(u(x), u(y), palette::violet);
+    }
+    // The goal at the top of the channel: a small gold star.
+    const char* star[] = {"...#...", "..###..", "#######", ".#####.",
+                          "..###..", ".##.##.", ".#...#."};
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            if (star[y][x] == '#')
+                image.setPixel(u(x1 - 11 + x), u(y0 + 4 + y),
+                               y < 2   ? palette::goldPale
+                               : y < 4 ? palette::gold
+                                       : palette::goldDark);
+}
+
+}  // namespace
+
+bool writeBackdrop(const std::string& dir) {
+    return backdropPicture(1.0).saveToFile(dir + "/background.png");
+}
+
+bool writePlayBackground(const std::string& dir) {
+    sf::Image image;
+    image.create(320, 240, palette::indigo);
+    sf::Image tile = backdropPicture(0.7);
+    for (int y = 0; y < 240; y += 40)
+        for (int x = 0; x < 320; x += 40)
+            image.copy(tile, u(x), u(y));
+    // A soft darkening towards the edges keeps the eye on the board.
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double dx = (x - 160) / 160.0, dy = (y - 130) / 130.0;
+            double shade = std::clamp((dx * dx + dy * dy - 0.5) * 0.35, 0.0, 0.4);
+            blend(image, x, y, sf::Color(8, 5, 18, static_cast<sf::Uint8>(shade * 255)));
+        }
+    drawGauge(image);
+    drawWell(image);
+    plate(image, 55, 1, 137, 29);   // score, from x 60, y 5 to 25, up to seven digits
+    plate(image, 175, 1, 265, 29);  // level, right edge at x 260
+    plate(image, 12, 28, 57, 56);   // multiplier, right edge at x 50, y 32 to 52
+    drawWell(image);
+    return image.saveToFile(dir + "/play_bg.png");
+}
+
+namespace {
+
+// Scale3x: triples a mask while rounding off its stair steps, so the big
+// letters keep the font's shapes without looking blown up.
+Mask scale3x(const Mask& in) {
+    Mask out(in.width * 3, in.height * 3);
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x) {
+            bool A = in.at(x - 1, y - 1), B = in.at(x, y - 1), C = in.at(x + 1, y - 1);
+            bool D = in.at(x - 1, y), E = in.at(x, y), F = in.at(x + 1, y);
+            bool G = in.at(x - 1, y + 1), H = in.at(x, y + 1), I = in.at(x + 1, y + 1);
+            bool e[9] = {E, E, E, E, E, E, E, E, E};
+            if (B != H && D != F) {
+                e[0] = D == B ? D : E;
+                e[1] = ((D == B && E != C) || (B == F && E != A)) ? B : E;
+                e[2] = B == F ? F : E;
+                e[3] = ((D == B && E != G) || (D == H && E != A)) ? D : E;
+                e[5] = ((B == F && E != I) || (H == F && E != C)) ? F : E;
+                e[6] = D == H ? D : E;
+                e[7] = ((D == H && E != I) || (H == F && E != G)) ? H : E;
+                e[8] = H == F ? F : E;
+            }
+            for (int i = 0; i < 9; ++i)
+                out.set(x * 3 + i % 3, y * 3 + i / 3, e[i]);
+        }
+    return out;
+}
+
+// Lays the word out from the bold glyphs, each trimmed to its ink and one
+// column apart, in rows first to last.
+Mask wordMask(const BdfFont& font, const std::string& word, int firstRow, int lastRow) {
+    std::vector<std::pair<const Mask*, std::pair<int, int>>> parts;
+    int width = 0;
+    for (char ch : word) {
+        const Mask& g = font.glyphs.at(static_cast<unsigned char>(ch));
+        int left = g.width, right = -1;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (g.at(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        parts.push_back({&g, {left, right}});
+        width += right - left + 1 + 1;
+    }
+    width -= 1;
+    Mask out(width, lastRow - firstRow + 1);
+    int pen = 0;
+    for (auto& part : parts) {
+        const Mask& g = *part.first;
+        for (int y = firstRow; y <= lastRow; ++y)
+            for (int x = part.second.first; x <= part.second.second; ++x)
+                if (g.at(x, y))
+                    out.set(pen + x - part.second.first, y - firstRow);
+        pen += part.second.second - part.second.first + 2;
+    }
+    return out;
+}
+
+Mask shifted(const Mask& m, int dx, int dy, int w, int h) {
+    Mask out(w, h);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (m.at(x, y))
+                out.set(x + dx, y + dy);
+    return out;
+}
+
+void sparkle(sf::Image& image, int cx, int cy) {
+    const char* art[] = {"...a...", "...b...", "..aba..", "abbcbba",
+                         "..aba..", "...b...", "...a..."};
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) {
+            char c = art[y][x];
+            if (c == '.')
+                continue;
+            sf::Color col = c == 'c'   ? palette::white
+                            : c == 'b' ? palette::goldPale
+                                       : palette::gold;
+            image.setPixel(u(cx - 3 + x), u(cy - 3 + y), col);
+        }
+}
+
+}  // namespace
+
+bool writeTitle(const std::string& dir) {
+    BdfFont font;
+    if (!loadTerminus(TERMINUS_BOLD_20, 10, 20, font))
+        return false;
+    // Rows 3 to 15 hold the capitals, the dot of the i and the whole "!".
+    Mask letters = scale3x(wordMask(font, "Brimvex!", 3, 15));
+    const int pad = 4, depth = 3;
+    const int w = letters.width + pad * 2, h = letters.height + pad * 2 + depth;
+    Mask face = shifted(letters, pad, pad, w, h);
+    // The side of the letters, pushed down, gives them body.
+    Mask side(w, h);
+    for (int d = 1; d <= depth; ++d) {
+        Mask s = shifted(letters, pad, pad + d, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (s.at(x, y) && !face.at(x, y))
+                    side.set(x, y);
+    }
+    Mask body(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            body.set(x, y, face.at(x, y) || side.at(x, y));
+    Mask rim = outlineOf(body, true);
+
+    sf::Image image;
+    image.create(u(w), u(h), sf::Color::Transparent);
+    paint(image, rim, 0, 0, palette::ink);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (side.at(x, y)) {
+                int below = 0;
+                while (side.at(x, y - below - 1))
+                    ++below;
+                image.setPixel(u(x), u(y), below < 2 ? palette::lilac : palette::violet);
+            }
+            if (!face.at(x, y))
+                continue;
+            // Gold that deepens in bands from the top of the letters to their feet.
+            double t = static_cast<double>(y - pad) / letters.height;
+            sf::Color c;
+            if (t < 0.22)
+                c = palette::goldPale;
+            else if (t < 0.48)
+                c = sf::Color(255, 240, 112);
+            else if (t < 0.74)
+                c = palette::gold;
+            else
+                c = sf::Color(248, 184, 40);
+            if (!face.at(x, y - 1))
+                c = mix(c, palette::white, 0.7);
+            if (!face.at(x - 1, y))
+                c = mix(c, palette::white, 0.35);
+            if (!face.at(x + 1, y) && t > 0.5)
+                c = mix(c, palette::goldDeep, 0.5);
+            image.setPixel(u(x), u(y), c);
+        }
+    // A glint at the top of the B and another by the mark.
+    sparkle(image, pad + 2, pad + 1);
+    sparkle(image, w - pad - 2, pad + letters.height - 4);
+    if (w > 320 || h > 56) {
+        std::cerr << "title is " << w << "x" << h << "\n";
+        return false;
+    }
+    return image.saveToFile(dir + "/title.png");
+}
+
+namespace {
+
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+    double vx = bx - ax, vy = by - ay;
+    double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    double dx = px - ax - t * vx, dy = py - ay - t * vy;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Two arrows that cross and swap places: the usual sign for shuffling.
+Mask shuffleIcon(int w, int h) {
+    return maskFromShape(w, h, [](double x, double y) {
+        const double top = 3.0, low = 12.0;
+        const double paths[2][4][2] = {{{1, top}, {7, top}, {15, low}, {19, low}},
+                                       {{1, low}, {7, low}, {15, top}, {19, top}}};
+        for (const auto& path : paths)
+            for (int i = 0; i < 3; ++i)
+                if (segmentDistance(x, y, path[i][0], path[i][1], path[i + 1][0], path[i + 1][1]) <
+                    1.15)
+                    return true;
+        for (double head : {top, low})
+            if (x >= 18.0 && x < 24.0 && std::fabs(y - head) < (24.0 - x) * 0.75)
+                return true;
+        return false;
+    });
+}
+
+}  // namespace
+
+bool writeScrambleButton(const std::string& dir) {
+    const int w = 48, h = 36;
+    sf::Image image;
+    image.create(w, h, sf::Color::Transparent);
+    Mask body = maskFromShape(w, h, [&](double x, double y) {
+        double dx = std::max(std::fabs(x - w / 2.0) - (w / 2.0 - 5.0), 0.0);
+        double dy = std::max(std::fabs(y - h / 2.0) - (h / 2.0 - 5.0), 0.0);
+        return dx * dx + dy * dy < 4.0 * 4.0;
+    });
+    // The light face sits on a darker base, so the button looks pressable.
+    Mask face = maskFromShape(w, h, [&](double x, double y) {
+        double dx = std::max(std::fabs(x - w / 2.0) - (w / 2.0 - 6.0), 0.0);
+        double dy = std::max(std::fabs(y - (h / 2.0 - 1.5)) - (h / 2.0 - 7.5), 0.0);
+        return dx * dx + dy * dy < 4.0 * 4.0;
+    });
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!body.at(x, y))
+                continue;
+            bool edge = !body.at(x - 1, y) || !body.at(x + 1, y) || !body.at(x, y - 1) ||
+                        !body.at(x, y + 1);
+            sf::Color c = edge ? palette::ink : palette::lilac;
+            if (face.at(x, y)) {
+                c = palette::mist;
+                if (!face.at(x, y - 1) || !face.at(x - 1, y))
+                    c = palette::white;
+                else if (!face.at(x, y + 1) || !face.at(x + 1, y))
+                    c = palette::lavender;
+                else if (y > h / 2 + 4)
+                    c = mix(palette::mist, palette::lavender, 0.5);
+            }
+            image.setPixel(u(x), u(y), c);
+        }
+    const int iw = 24, ih = 16;
+    Mask icon = shuffleIcon(iw, ih);
+    Mask iconRim = outlineOf(icon, false);
+    const int ix = (w - iw) / 2, iy = (h - ih) / 2 - 1;
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x) {
+            if (iconRim.at(x, y) && face.at(ix + x, iy + y + 1) && !icon.at(x, y - 1))
+                image.setPixel(u(ix + x), u(iy + y), palette::white);
+        }
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x)
+            if (icon.at(x, y))
+                image.setPixel(u(ix + x), u(iy + y),
+                               y < ih / 2 ? palette::violet : palette::violetDeep);
+    return image.saveToFile(dir + "/scramble.png");
+}

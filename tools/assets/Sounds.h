@@ -1,0 +1,5 @@
+#pragma once
+
+#include <string>
+
+bool writeSounds(const std::string& dir);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+#include <string>
+
+// One shaded tile of the given kind (0 to 6), size by size pixels, on transparency.
+sf::Image tilePicture(int kind, int size);
+
+bool writeTiles(const std::string& dir);
+bool writeSelection(const std::string& dir);
+bool writeIcon(const std::string& dir);
