@@ -57,6 +57,16 @@ TEST_F(AnimatedSpriteTest, AFifthOfASecondLastsSixteenUpdates) {
     EXPECT_EQ(sprite.sprite.getTextureRect(), sf::IntRect(56, 0, 28, 28));
 }
 
+TEST_F(AnimatedSpriteTest, FrameChangesWhenItsTimeIsReachedExactly) {
+    const sf::Texture picture = strip(4);
+    AnimatedSprite sprite(picture, 28, 28, 0.5f, true, true);
+    game.step = 0.25f;
+    run(sprite, 1);
+    EXPECT_EQ(sprite.frame, 0);
+    run(sprite, 1);
+    EXPECT_EQ(sprite.frame, 1);
+}
+
 TEST_F(AnimatedSpriteTest, LoopingStripWrapsAndNeverFinishes) {
     const sf::Texture picture = strip(4);
     AnimatedSprite sprite(picture, 28, 28, 0.2f, true, true);

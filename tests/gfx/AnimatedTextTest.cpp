@@ -38,15 +38,19 @@ protected:
 };
 
 struct PopupCase {
+    float step;
     float duration;
     int updates;
     float rise;
 };
 
 TEST_F(AnimatedTextTest, RisesThirtyPixelsASecondUntilJustAfterItsLifetime) {
-    const PopupCase cases[] = {{0.8f, 65, 24.375f}, {1.6f, 128, 48.0f}};
+    // The last case lands exactly on its lifetime, which is not yet past it.
+    const PopupCase cases[] = {
+        {0.0125f, 0.8f, 65, 24.375f}, {0.0125f, 1.6f, 128, 48.0f}, {0.25f, 0.5f, 3, 22.5f}};
     for (const PopupCase& c : cases) {
         SCOPED_TRACE(c.duration);
+        game.step = c.step;
         AnimatedText popup(font.createText(160, 130, "LEVEL UP!", TextAlign::Center), c.duration);
         std::vector<sf::Vector2f> start;
         for (const sf::Sprite* sprite : popup.text->sprites) {

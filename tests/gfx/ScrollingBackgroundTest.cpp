@@ -114,4 +114,13 @@ TEST_F(ScrollingBackgroundTest, ScrollSlidesThePictureDown) {
     EXPECT_EQ(shown.getPixel(20, 100), patternColour(4, 12));
 }
 
+TEST_F(ScrollingBackgroundTest, WithoutTheShaderThePictureStandsStill) {
+    ASSERT_TRUE(backdrop.load());
+    backdrop.shaderReady = false;  // as where shaders are missing or did not build
+    backdrop.scroll = 0.5f;
+    const sf::Image shown = render();
+    EXPECT_EQ(shown.getPixel(0, 0), patternColour(0, 0));
+    EXPECT_EQ(shown.getPixel(35, 50), patternColour(3, 2));
+}
+
 }  // namespace
