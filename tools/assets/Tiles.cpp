@@ -62,8 +62,9 @@ const Kind KINDS[7] = {
     {{255, 214, 48}, inStar},
     {{82, 204, 84}, [](double x, double y) { return inPolygon(x, y + 0.24, 3, 1.15, PI / 2.0); }},
     {{60, 206, 236}, [](double x, double y) { return std::fabs(x) / 0.9 + std::fabs(y) < 1.0; }},
-    {{78, 112, 246}, [](double x, double y) { return x * x + y * y < 0.92 * 0.92; }},
-    {{200, 88, 236}, [](double x, double y) { return inPolygon(x, y, 6, 1.0, 0.0); }},
+    {{78, 112, 246}, [](double x, double y) { return x * x + y * y < 0.88 * 0.88; }},
+    {{200, 88, 236},
+     [](double x, double y) { return std::fabs(y) < 0.96 && inPolygon(x, y, 6, 1.04, PI / 6.0); }},
 };
 
 // Five tones of one hue, from the outline to the shine.
@@ -126,7 +127,7 @@ sf::Image tilePicture(int kind, int size) {
             if (d < 2.2 && facing > 0.3)
                 c = ramp.light;
             else if (d < 1.2 && facing < -0.45)
-                c = ramp.outline;
+                c = mix(ramp.shadow, ramp.outline, 0.45);
             else if (d < 3.2 && facing < -0.4)
                 c = ramp.shadow;
             else if (ux + uy > 0.75)
