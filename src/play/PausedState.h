@@ -1,13 +1,56 @@
 #pragma once
 
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <vector>
+
+#include "gfx/ScrollingBackground.h"
 #include "scene/State.h"
 
+class BMPText;
 class PlayScene;
 
-// The pause menu. (Placeholder until it lands.)
+// The pause menu: "Resume" goes back to the suspended game, "Quit" to a new
+// title screen. Chosen with up/down or by pointing, taken with fire or a click.
 class PausedState : public State {
 public:
-    bool init(PlayScene* scene, Game& game);
+    PausedState() = default;
+    ~PausedState() override;
+    PausedState(const PausedState&) = delete;
+    PausedState& operator=(const PausedState&) = delete;
+
+    // Loads the backdrop and builds the texts; false when the backdrop is missing.
+    bool init(PlayScene* owner, Game& game);
+
+    // Called once per fixed step while the menu is open; scrolls the backdrop,
+    // moves the highlight and may pop back to play or ask the Game for the title.
     void update(Game& game) override;
+
+    // Called once per frame while the menu is open; draws the backdrop and texts only.
     void draw(sf::RenderWindow& window) override;
+
+    // Called each time the menu opens; restarts the backdrop and sets the latch
+    // so that inputs still held from play do nothing.
+    void enter() override;
+
+    // Called when the menu closes; changes nothing, so the highlight stays.
+    void leave() override {}
+
+    PlayScene* scene = nullptr;
+    ScrollingBackground background;
+    sf::Vector2f lastMouse;
+    std::vector<BMPText*> items;  // owned: "Resume", "Quit"
+    BMPText* title = nullptr;     // owned
+    unsigned int selected = 0;
+    bool latch = false;
+    sf::Color highlightColour;
+    sf::Color normalColour;
+
+private:
+    // Highlights the entry under a moved (or clicking) pointer; true if one is under it.
+    bool pointAt(Game& game);
+    // Moves the highlight from the selected entry to another one.
+    void select(unsigned int index);
+    // Runs the selected entry's action.
+    void take(Game& game);
 };
