@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gameplay/PlayState.h"
+#include "gfx/AnimatedText.h"
+#include "gfx/BMPText.h"
 #include "gfx/GlyphMap.h"
 #include "play/PlayScene.h"
 #include "support/TestGame.h"
@@ -96,6 +98,27 @@ public:
 private:
     std::filesystem::path previous;
 };
+
+// The characters a text shows, read back from its glyph cells.
+inline std::string textOf(const BMPText& text) {
+    std::string shown;
+    for (const sf::Sprite* sprite : text.sprites) {
+        const sf::IntRect cell = sprite->getTextureRect();
+        shown += GLYPH_MAP[cell.left / cell.width];
+    }
+    return shown;
+}
+
+// The floating texts in the play state's list, in order, as their characters.
+inline std::vector<std::string> floatingTexts(const PlayState& play) {
+    std::vector<std::string> texts;
+    for (Animation* animation : play.animations) {
+        if (auto* floating = dynamic_cast<AnimatedText*>(animation)) {
+            texts.push_back(textOf(*floating->text));
+        }
+    }
+    return texts;
+}
 
 // A play state on a scripted, headless Game: the scene's two fonts are loaded
 // and the play state initialised, nothing else of the scene. rand() is seeded
