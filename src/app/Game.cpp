@@ -188,8 +188,14 @@ void Game::playSound(std::size_t voice, const sf::SoundBuffer& buffer) {
     }
 }
 
-sf::Vector2f Game::pointer() const { return input->pointer(window); }
+sf::Vector2f Game::pointer() const {
+    return input->pointer(window);
+}
 
-bool Game::leftButtonHeld() const { return input->leftButtonHeld(); }
+bool Game::leftButtonHeld() const {
+    return input->leftButtonHeld();
+}
 
-bool Game::escapeHeld() const { return input->keyHeld(sf::Keyboard::Escape); }
+bool Game::escapeHeld() const {
+    return input->keyHeld(sf::Keyboard::Escape);
+}

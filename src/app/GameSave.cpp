@@ -10,7 +10,9 @@ namespace {
 
 const char* const SAVE_NAME = "savegame.dat";
 
-void savePath(char (&path)[255]) { std::snprintf(path, sizeof path, "%s", SAVE_NAME); }
+void savePath(char (&path)[255]) {
+    std::snprintf(path, sizeof path, "%s", SAVE_NAME);
+}
 
 // Writes and flushes all bytes to the named file; false on any failure.
 bool writeWhole(const char* path, const SaveRecord::Bytes& bytes) {

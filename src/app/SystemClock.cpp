@@ -2,7 +2,9 @@
 
 #include <SFML/System/Sleep.hpp>
 
-float SystemClock::restart() { return updateClock.restart().asSeconds(); }
+float SystemClock::restart() {
+    return updateClock.restart().asSeconds();
+}
 
 void SystemClock::frameShown() {
     const float wait = pacer.waitAfter(frameClock.getElapsedTime().asSeconds());

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/MessageBox.h"
 #include "app/mb_streambuf.h"
 
 // Static initialisation order matters here: the box buffer is built and put on
@@ -31,6 +32,13 @@ int main(int argc, char** argv) {
         std::exit(1);
     }
 
+    // The window and every texture need an X display, and the graphics library
+    // aborts the process when it finds none; a missing display is a failed
+    // start like any other.
+    if (!displayAvailable()) {
+        std::cout << "Failed to initialize the game" << std::endl;
+        std::exit(1);
+    }
     Game game(line.fullscreen, 0.0125f);
     if (!game.init()) {
         std::cout << "Failed to initialize the game" << std::endl;

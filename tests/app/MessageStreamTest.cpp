@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/MessageBox.h"
+#include "app/mb_streambuf.h"
+
+namespace {
+
+std::vector<std::string> boxes;
+void recordBox(const std::string& text) {
+    boxes.push_back(text);
+}
+
+struct MessageStream : ::testing::Test {
+    MessageStream() { boxes.clear(); }
+};
+
+TEST_F(MessageStream, EachFlushIsOneBox) {
+    mb_streambuf buffer(recordBox);
+    std::ostream out(&buffer);
+    out << "Unsupported option: "
+        << "-x";
+    EXPECT_TRUE(boxes.empty());
+    out << std::endl;
+    out << "Brimvex! 1.0.2"
+        << "-1" << std::endl;
+    out.flush();  // nothing written since: no empty box
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Unsupported option: -x\n", "Brimvex! 1.0.2-1\n"}));
+}
+
+TEST_F(MessageStream, LeftoverTextIsShownAtDestructionAndTheStreamGetsItsBufferBack) {
+    std::ostringstream text;
+    std::ostream& target = text;
+    std::streambuf* const own = target.rdbuf();
+    {
+        mb_streambuf buffer(recordBox);
+        buffer.install(target);
+        EXPECT_EQ(target.rdbuf(), &buffer);
+        target << "unfinished";
+    }
+    EXPECT_EQ(boxes, (std::vector<std::string>{"unfinished"}));
+    EXPECT_EQ(target.rdbuf(), own);
+    target << "still usable";
+    EXPECT_EQ(text.str(), "still usable");
+}
+
+TEST_F(MessageStream, StandardErrorIsNeverBoxed) {
+    mb_streambuf buffer(recordBox);
+    buffer.install(std::cout);
+    std::cerr << "Failed to initialize the play scene" << std::endl;
+    EXPECT_TRUE(boxes.empty());
+    std::cout << "shown" << std::endl;
+    EXPECT_EQ(boxes, (std::vector<std::string>{"shown\n"}));
+}
+
+TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(displayAvailable());
+    ::testing::internal::CaptureStderr();
+    showMessageBox("Failed to initialize the game\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to initialize the game\n");
+    if (display != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+}
+
+}  // namespace
