@@ -180,29 +180,13 @@ bool writePlayBackground(const std::string& dir) {
 
 namespace {
 
-// Scale3x: triples a mask while rounding off its stair steps, so the big
-// letters keep the font's shapes without looking blown up.
-Mask scale3x(const Mask& in) {
+// Each font pixel becomes a 3 by 3 block: the letters stay crisp and keep
+// the font's square corners, which the B needs to read as a B.
+Mask scaled3(const Mask& in) {
     Mask out(in.width * 3, in.height * 3);
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < in.width; ++x) {
-            bool A = in.at(x - 1, y - 1), B = in.at(x, y - 1), C = in.at(x + 1, y - 1);
-            bool D = in.at(x - 1, y), E = in.at(x, y), F = in.at(x + 1, y);
-            bool G = in.at(x - 1, y + 1), H = in.at(x, y + 1), I = in.at(x + 1, y + 1);
-            bool e[9] = {E, E, E, E, E, E, E, E, E};
-            if (B != H && D != F) {
-                e[0] = D == B ? D : E;
-                e[1] = ((D == B && E != C) || (B == F && E != A)) ? B : E;
-                e[2] = B == F ? F : E;
-                e[3] = ((D == B && E != G) || (D == H && E != A)) ? D : E;
-                e[5] = ((B == F && E != I) || (H == F && E != C)) ? F : E;
-                e[6] = D == H ? D : E;
-                e[7] = ((D == H && E != I) || (H == F && E != G)) ? H : E;
-                e[8] = H == F ? F : E;
-            }
-            for (int i = 0; i < 9; ++i)
-                out.set(x * 3 + i % 3, y * 3 + i / 3, e[i]);
-        }
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.set(x, y, in.at(x / 3, y / 3));
     return out;
 }
 
@@ -246,6 +230,27 @@ Mask shifted(const Mask& m, int dx, int dy, int w, int h) {
     return out;
 }
 
+// The uncovered pixels that connect to the picture's border.
+Mask reachableFromEdge(const Mask& m) {
+    Mask seen(m.width, m.height);
+    std::vector<sf::Vector2i> todo;
+    for (int x = 0; x < m.width; ++x)
+        todo.insert(todo.end(), {{x, 0}, {x, m.height - 1}});
+    for (int y = 0; y < m.height; ++y)
+        todo.insert(todo.end(), {{0, y}, {m.width - 1, y}});
+    while (!todo.empty()) {
+        sf::Vector2i p = todo.back();
+        todo.pop_back();
+        if (p.x < 0 || p.y < 0 || p.x >= m.width || p.y >= m.height)
+            continue;
+        if (seen.at(p.x, p.y) || m.at(p.x, p.y))
+            continue;
+        seen.set(p.x, p.y);
+        todo.insert(todo.end(), {{p.x + 1, p.y}, {p.x - 1, p.y}, {p.x, p.y + 1}, {p.x, p.y - 1}});
+    }
+    return seen;
+}
+
 void sparkle(sf::Image& image, int cx, int cy) {
     const char* art[] = {"...a...", "...b...", "..aba..", "abbcbba",
                          "..aba..", "...b...", "...a..."};
@@ -268,19 +273,24 @@ bool writeTitle(const std::string& dir) {
     if (!loadTerminus(TERMINUS_BOLD_20, 10, 20, font))
         return false;
     // Rows 3 to 15 hold the capitals, the dot of the i and the whole "!".
-    Mask letters = scale3x(wordMask(font, "Brimvex!", 3, 15));
+    Mask letters = scaled3(wordMask(font, "Brimvex!", 3, 15));
     const int pad = 4, depth = 3;
     const int w = letters.width + pad * 2, h = letters.height + pad * 2 + depth;
     Mask face = shifted(letters, pad, pad, w, h);
-    // The side of the letters, pushed down, gives them body.
-    Mask side(w, h);
+    // The side of the letters, pushed down, gives them body; inside the
+    // counters it would read as stripes, so they stay dark holes.
+    Mask outside = reachableFromEdge(face);
+    Mask side(w, h), holes(w, h);
     for (int d = 1; d <= depth; ++d) {
         Mask s = shifted(letters, pad, pad + d, w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (s.at(x, y) && !face.at(x, y))
+                if (s.at(x, y) && outside.at(x, y))
                     side.set(x, y);
     }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            holes.set(x, y, !face.at(x, y) && !outside.at(x, y));
     Mask body(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -290,6 +300,7 @@ bool writeTitle(const std::string& dir) {
     sf::Image image;
     image.create(u(w), u(h), sf::Color::Transparent);
     paint(image, rim, 0, 0, palette::ink);
+    paint(image, holes, 0, 0, palette::ink);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (side.at(x, y)) {

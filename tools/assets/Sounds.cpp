@@ -90,7 +90,7 @@ Wave limitBump() {
     double phase = 0.0, low = 0.0;
     for (size_t i = 0; i < w.size(); ++i) {
         double t = timeOf(i);
-        double freq = 60.0 + 95.0 * std::exp(-t / 0.05);
+        double freq = 90.0 + 130.0 * std::exp(-t / 0.04);
         phase += 2.0 * PI * freq / RATE;
         double env = std::min(t / 0.002, 1.0) * std::exp(-t / 0.05);
         // A touch of low-passed noise at the start is the knock of the bump.

@@ -174,19 +174,20 @@ bool writeSelection(const std::string& dir) {
             sf::Vector2i p = ring[static_cast<size_t>(i)];
             int cx = std::min(p.x, size - 1 - p.x), cy = std::min(p.y, size - 1 - p.y);
             bool corner = (cx <= 1 && cy <= 8) || (cy <= 1 && cx <= 8);
-            // Two sparks chase each other round the ring.
-            int phase = ((i - f * n / frames) % (n / 2) + n / 2) % (n / 2);
-            double spark = phase < 9 ? 1.0 - phase / 9.0 : 0.0;
+            // Two sparks chase each other round the ring, a white head
+            // trailing gold.
+            int behind = ((f * n / frames - i) % (n / 2) + n / 2) % (n / 2);
+            double spark = behind < 12 ? 1.0 - behind / 12.0 : 0.0;
             sf::Color c;
-            if (corner)
-                c = mix(palette::gold, palette::white, spark * 0.8);
-            else if (spark > 0.0)
-                c = mix(sf::Color(255, 231, 55, 150), palette::white, spark);
+            if (spark > 0.0)
+                c = spark > 0.8 ? palette::white : mix(palette::gold, palette::goldPale, spark);
+            else if (corner)
+                c = palette::gold;
             else
                 c = sf::Color(255, 231, 55, 90);
             frame.setPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y), c);
             // The dark outer edge keeps the brackets crisp against bright tiles.
-            if (corner || spark > 0.3) {
+            if (corner || spark > 0.2) {
                 int ox = p.x == 1 ? 0 : p.x == size - 2 ? size - 1 : p.x;
                 int oy = p.y == 1 ? 0 : p.y == size - 2 ? size - 1 : p.y;
                 if (ox != p.x || oy != p.y)
