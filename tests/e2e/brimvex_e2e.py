@@ -291,6 +291,22 @@ class XServer:
         walk(self.root)
         return found
 
+    def title_of(self, window):
+        """The window's title as a window manager shows it (_NET_WM_NAME first)."""
+        for prop in ("_NET_WM_NAME", "WM_NAME"):
+            out = subprocess.run(["xprop", "-id", str(window), prop], env=self.env(),
+                                 capture_output=True, text=True, timeout=10).stdout
+            if "=" in out:
+                value = out.split("=", 1)[1].strip()
+                if value.startswith('"') and value.endswith('"'):
+                    return value[1:-1]
+        return None
+
+    def dialogs(self, name=TITLE):
+        """Mapped windows smaller than the game's, titled like the game: message boxes."""
+        return [(w, (width, height)) for w, _, mapped, width, height in self.all_windows()
+                if mapped and width < 640 and self.title_of(w) == name]
+
     def request_close(self, window):
         """What a window manager sends when the player clicks the close button."""
         protocols = _x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
@@ -523,9 +539,9 @@ class Brimvex:
     def message_box(self, timeout=15):
         """Waits for a small window titled like the game: the message box."""
         def find():
-            for window, geometry in self.x.search():
-                if geometry[2] < 640:
-                    return window, geometry
+            boxes = self.x.dialogs()
+            if boxes:
+                return boxes[0]
             if not self.alive():
                 fail(f"the game ended with status {self.process.returncode} without a "
                      f"message box; stderr: {self.stderr().strip()!r}")
