@@ -14,66 +14,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from brimvex_e2e import (AudioCapture, Brimvex, EffectMatcher, XServer, fail, fresh_workdir,
                          main_guard, read_save, step, wait_for)
-from brimvex_screen import (GROUP_POINTS, PAUSE_YS, TileKinds, board_text, find_slide, hi_line,
-                            highlighted_item, perform_slide, score_region)
+from brimvex_play import (fmt, heard, quit_to_title, scoring_slide, stable_hi_line,
+                          wait_highlight, wait_pause, wait_title)
+from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, board_text, highlighted_item
 
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOTS = sys.argv[3] if len(sys.argv) > 3 else None
 ITEM_CENTRES = {0: (160, 106), 1: (160, 120), 2: (160, 134), 3: (160, 148), 4: (160, 162)}
-
-
-def wait_highlight(window, index, what):
-    wait_for(what, lambda: highlighted_item(window, window.shot()) == index, timeout=5)
-
-
-def wait_title(window, what):
-    """The title is up once an entry is highlighted and the HI line is drawn."""
-    def up():
-        shot = window.shot()
-        return highlighted_item(window, shot) is not None and any(hi_line(window, shot))
-    wait_for(what, up, timeout=10)
-
-
-def wait_pause(window):
-    """The pause menu replaces the board: "Resume" highlighted in the entries' place."""
-    wait_for("the pause menu", lambda: highlighted_item(window, window.shot(), PAUSE_YS) == 0, 5)
-
-
-def stable_hi_line(window):
-    first = wait_for("a steady HI line", lambda: (lambda a, b: a if a == b else None)(
-        hi_line(window, window.shot()), hi_line(window, window.shot())), timeout=5)
-    return first
-
-
-def heard(capture, matcher, start, end, what):
-    wait_for(f"the sound capture to reach the end of {what}", lambda: capture.mark() >= end, 10)
-    samples = capture.samples()[max(0, start):end]
-    return matcher.scores(samples)
-
-
-def scoring_slide(x, window, kinds, capture=None, matcher=None, label="game"):
-    """Reads the board, finds a slide that makes a group and performs it with
-    the mouse; returns the group size and the board before the slide."""
-    board = kinds.wait_rest(window, f"the {label} board at rest")
-    slide = find_slide(board)
-    if slide is None:
-        fail("no slide on this board makes a group:\n" + board_text(board))
-    c0, r0, dx, dy, n = slide
-    print(f"   slide: tile ({c0},{r0}) by ({dx},{dy}) for a group of {n}", flush=True)
-    start = capture.mark() if capture else 0
-    perform_slide(x, window, slide)
-    if capture:
-        end = capture.mark() + int(0.45 * AudioCapture.RATE)
-        scores = heard(capture, matcher, start - 2000, end, "the slide")
-        print(f"   sound after the slide: {fmt(scores)}", flush=True)
-        if scores["score"] < 0.9 or scores["score"] < max(scores.values()) - 1e-6:
-            fail(f"the score sound was not heard after the group cleared: {fmt(scores)}")
-    kinds.wait_rest(window, "the board at rest after the group cleared")
-    return n, board
-
-
-def fmt(scores):
-    return ", ".join(f"{k} {v:.2f}" for k, v in sorted(scores.items()))
 
 
 def first_run(x, workdir, capture, matcher, kinds):
