@@ -21,7 +21,9 @@
 #include "title/MenuScene.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header does not ship with every compiler):
+// the bytes the program holds, not counting what the quarantine keeps.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -341,7 +343,7 @@ TEST(SoakTest, RandomPlayThroughMenusGamesAndPausesStaysSound) {
         long last = heap.back();
         std::printf("soak: live heap at the title %ld bytes after warm-up, %ld at the end\n",
                     baseline, last);
-        EXPECT_LE(last, baseline + 256 * 1024) << "the heap grew over the run";
+        EXPECT_LE(last, baseline + 64 * 1024) << "the heap grew over the run";
     }
 }
 
