@@ -12,7 +12,7 @@ namespace {
 class AnimatedSpriteTest : public ::testing::Test {
 protected:
     sf::Texture strip(unsigned frames, unsigned extraWidth = 0) {
-        ScratchDir dir;
+        PictureDir dir;
         EXPECT_TRUE(savePattern(dir.file("strip.png"), frames * 28 + extraWidth, 28));
         sf::Texture picture;
         EXPECT_TRUE(picture.loadFromFile(dir.file("strip.png")));

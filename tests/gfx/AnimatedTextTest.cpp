@@ -32,7 +32,7 @@ protected:
         return updates;
     }
 
-    ScratchDir dir;
+    PictureDir dir;
     BMPFont font;
     Game game{false, 0.0125f};
 };

@@ -15,7 +15,7 @@ namespace {
 const int MAP_LENGTH = static_cast<int>(std::string(GLYPH_MAP).size());
 
 TEST(BMPFontLoad, StoresTheCellSizeAndMap) {
-    ScratchDir dir;
+    PictureDir dir;
     ASSERT_TRUE(savePattern(dir.file("font.png"), MAP_LENGTH * 6, 12));
     BMPFont font;
     ASSERT_TRUE(font.load(dir.file("font.png"), 6, 12, GLYPH_MAP));
@@ -28,7 +28,7 @@ TEST(BMPFontLoad, StoresTheCellSizeAndMap) {
 }
 
 TEST(BMPFontLoad, FailureChangesNothing) {
-    ScratchDir dir;
+    PictureDir dir;
     BMPFont fresh;
     EXPECT_FALSE(fresh.load(dir.file("missing.png"), 6, 12, GLYPH_MAP));
     EXPECT_EQ(fresh.glyphWidth, 0);

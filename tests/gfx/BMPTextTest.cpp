@@ -21,7 +21,7 @@ const unsigned MAP_LENGTH = static_cast<unsigned>(std::string(GLYPH_MAP).size())
 class BMPTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new ScratchDir;
+        dir = new PictureDir;
         fonts = new Fonts;
         ASSERT_TRUE(loadFont(fonts->small, 6, 12));
         ASSERT_TRUE(loadFont(fonts->large, 10, 20));
@@ -50,11 +50,11 @@ protected:
         BMPFont large;
         BMPFont odd;
     };
-    static ScratchDir* dir;
+    static PictureDir* dir;
     static Fonts* fonts;
 };
 
-ScratchDir* BMPTextTest::dir = nullptr;
+PictureDir* BMPTextTest::dir = nullptr;
 BMPTextTest::Fonts* BMPTextTest::fonts = nullptr;
 
 struct LayoutCase {

@@ -10,20 +10,20 @@
 
 // A fresh directory under the system's temporary directory, removed again
 // when the object goes.
-class ScratchDir {
+class PictureDir {
 public:
-    ScratchDir() {
+    PictureDir() {
         static std::atomic<int> counter{0};
         path = std::filesystem::temp_directory_path() /
                ("brimvex-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path);
     }
-    ~ScratchDir() {
+    ~PictureDir() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+    PictureDir(const PictureDir&) = delete;
+    PictureDir& operator=(const PictureDir&) = delete;
 
     std::string file(const std::string& name) const { return (path / name).string(); }
 

@@ -30,7 +30,7 @@ protected:
         return target.getTexture().copyToImage();
     }
 
-    ScratchDir dir;
+    PictureDir dir;
     WorkingDir inside{dir.path};
     ScrollingBackground backdrop;
 };
