@@ -4,7 +4,8 @@
 // must not grow from one visit of the title to the next.
 //
 // BRIMVEX_SOAK_UPDATES sets the length (288000 updates is an hour of game
-// time); scripts/reliability/soak.sh runs that under the sanitizers.
+// time); BRIMVEX_SOAK_SEED picks the random play. scripts/reliability/soak.sh
+// runs an hour under the sanitizers.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gameplay/PlayState.h"
@@ -313,9 +315,13 @@ public:
 TEST(SoakTest, RandomPlayThroughMenusGamesAndPausesStaysSound) {
     ScratchDir scratch(true);
     Soak soak(updatesFromEnvironment());
-    const char* fixed = std::getenv("BRIMVEX_SOAK_SEED");
-    const unsigned seed = fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                           : std::random_device{}();
+    // A fixed seed keeps the suite's run the same every time; "random" (as the
+    // soak script passes) draws one, printed below so a failure can be replayed.
+    const char* given = std::getenv("BRIMVEX_SOAK_SEED");
+    const std::string seedText = given != nullptr ? given : "20240611";
+    const unsigned seed = seedText == "random"
+                              ? std::random_device{}()
+                              : static_cast<unsigned>(std::strtoul(seedText.c_str(), nullptr, 10));
     soak.random.seed(seed);
     ASSERT_TRUE(soak.start());
     soak.run();
