@@ -20,8 +20,7 @@ public:
     // Remembers the scene and builds the lines once from its font; always succeeds.
     bool init(MenuScene* owner, Game& game);
 
-    // Called per fixed step while the page shows; may play the select sound,
-    // set the scene's latch and pop back to the menu.
+    // Called per fixed step while the page shows; may play a sound, set the latch and pop back.
     void update(Game& game) override;
 
     // Called per frame while the page shows; draws the lines only.

@@ -24,16 +24,14 @@ public:
     // Remembers the scene and builds the texts from its font; always succeeds.
     bool init(MenuScene* owner, Game& game);
 
-    // Called per fixed step while the menu is current; may move the highlight,
-    // play the select sound, set the scene's latch, push the credits, switch the
-    // display mode, ask the Game for the play scene or set Game::quit.
+    // Called per fixed step while current; may change the highlight, latch, state, window, scene or
+    // quit.
     void update(Game& game) override;
 
     // Called per frame while the menu is current; draws the entries and the score line.
     void draw(sf::RenderWindow& window) override;
 
-    // Called when the menu becomes current, also on return from the credits;
-    // changes nothing, so the highlight stays where it was.
+    // Called when the menu becomes current, also back from the credits; changes nothing.
     void enter() override {}
 
     // Called when the credits cover the menu; changes nothing.

@@ -20,13 +20,10 @@ public:
     MenuScene(const MenuScene&) = delete;
     MenuScene& operator=(const MenuScene&) = delete;
 
-    // Called once by the Game before the scene becomes current; loads the
-    // pictures and the font, sets the latch, builds the states and starts in
-    // the entry state. False when a picture cannot be loaded.
+    // Called once before the scene is current; loads and builds all, false on a missing picture.
     bool init(Game& game) override;
 
-    // Called per fixed step while current; runs the current state, releases
-    // the latch once every menu input is up and moves the backdrop on.
+    // Called per fixed step while current; runs the state, may clear the latch, moves the backdrop.
     void update(Game& game) override;
 
     // Called per frame while current; draws the backdrop, the title and the state.
