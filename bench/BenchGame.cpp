@@ -1,0 +1,170 @@
+#include "BenchGame.h"
+
+#include <cstdlib>
+
+#include "app/LoopClock.h"
+#include "gfx/AnimatedText.h"
+#include "gfx/Animation.h"
+#include "gfx/TextAlign.h"
+#include "play/PlayScene.h"
+#include "title/MenuScene.h"
+
+namespace {
+
+BenchGame* current = nullptr;
+
+// Every pass of the loop sees exactly one step of time and never waits.
+class SteppingClock : public LoopClock {
+public:
+    explicit SteppingClock(float step) : step(step) {}
+    float restart() override { return step; }
+    void frameShown() override {}
+
+private:
+    float step;
+};
+
+const int GRAB_COLUMN = 0;
+const int GRAB_ROW = 3;
+const int ENTERED_ROW = 4;
+const int KIND = 0;
+
+// Any kind but KIND, varied so the board looks like one in play.
+int otherKind(int column, int row) {
+    return 1 + (column + 2 * row) % 6;
+}
+
+void clearAnimations(PlayState& play) {
+    for (Animation* animation : play.animations) {
+        delete animation;
+    }
+    play.animations.clear();
+}
+
+// The floating texts of an eight-tile clear at multiplier 1 on row `row`,
+// and its "LEVEL UP!".
+void floatClearTexts(PlayScene& scene, int row) {
+    static const char* const POINTS[] = {"5", "5", "5", "25", "50", "80", "115", "155"};
+    for (int c = 0; c < 8; ++c) {
+        scene.playState.floatText(scene.defaultFont, 25 * c + 72, 25 * row + 42, POINTS[c],
+                                  TextAlign::Center, 0.8f);
+    }
+    scene.playState.floatText(scene.largeFont, 160, 130, "LEVEL UP!", TextAlign::Center, 1.6f);
+}
+
+}  // namespace
+
+bool BenchGame::open() {
+    if (!game.init()) {
+        return false;
+    }
+    game.window.setVerticalSyncEnabled(false);
+    delete game.clock;
+    game.clock = new SteppingClock(game.step);
+    return true;
+}
+
+void BenchGame::makeCurrent(Scene* scene) {
+    game.setScene(scene);
+    game.nextScene = nullptr;
+}
+
+void BenchGame::update(int updates) {
+    for (int i = 0; i < updates; ++i) {
+        game.scene->update(game);
+    }
+}
+
+void BenchGame::showTitle() {
+    input.releaseAll();
+    auto* menu = new MenuScene();
+    if (!menu->init(game)) {
+        std::abort();
+    }
+    makeCurrent(menu);
+    // The entry state hands over to the menu at once; the rest is idling.
+    update(10);
+}
+
+PlayScene& BenchGame::showPlay() {
+    input.releaseAll();
+    game.toPlayScene(false);
+    auto* scene = static_cast<PlayScene*>(game.nextScene);
+    makeCurrent(scene);
+    // The board drops 200 pixels at 7.5 % a settle pass, every other update.
+    update(600);
+    return *scene;
+}
+
+PlayScene& BenchGame::showPause() {
+    PlayScene& scene = showPlay();
+    input.press(sf::Keyboard::Escape);
+    update(1);
+    input.releaseAll();
+    update(10);
+    if (scene.state != &scene.pausedState) {
+        std::abort();
+    }
+    return scene;
+}
+
+void fillBoardAtRest(PlayState& play) {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            play.setTile(c, r, otherKind(c, r));
+            play.tileSprite(c, r).setPosition(25.0f * c, 25.0f * r);
+        }
+    }
+    play.settling = false;
+    play.checkPending = false;
+}
+
+void armEightTileClear(PlayScene& scene, ScriptedInput& input) {
+    PlayState& play = scene.playState;
+    fillBoardAtRest(play);
+    for (int c = 0; c < 8; ++c) {
+        if (c != GRAB_COLUMN) {
+            play.setTile(c, ENTERED_ROW, KIND);
+        }
+    }
+    play.setTile(GRAB_COLUMN, GRAB_ROW, KIND);
+    // The grabbed column has slid exactly one cell down.
+    for (int r = 0; r < 8; ++r) {
+        play.tileSprite(GRAB_COLUMN, r).setPosition(25.0f * GRAB_COLUMN, 25.0f * (r + 1));
+    }
+
+    // A vertical drag at full speed, downwards, from the middle of the grabbed cell.
+    const sf::Vector2f start(60.0f + 25.0f * GRAB_COLUMN + 12.0f, 30.0f + 25.0f * GRAB_ROW + 12.0f);
+    play.dragStart = start;
+    play.dragOffset = sf::Vector2f(0.0f, -80.0f);
+    play.axisFactor = sf::Vector2f(0.0f, 1.0f);
+    play.axisLocked = true;
+    play.dragging = true;
+    play.selection.visible = true;
+    play.selection.sprite.setPosition(25.0f * GRAB_COLUMN + 58.0f, 25.0f * ENTERED_ROW + 28.0f);
+    input.button = true;
+    input.position = start + sf::Vector2f(0.0f, 80.0f);
+
+    // Level 1 with one unit of its quota left; a fresh multiplier.
+    play.score = 0;
+    play.multiplier = 1;
+    play.lastGroup = 3;
+    play.level = 1;
+    play.remaining = 1;
+
+    clearAnimations(play);
+    floatClearTexts(scene, 1);
+}
+
+bool eightTileClearHappened(const PlayState& play) {
+    return play.score == 440 && play.level == 2 && play.multiplier == 6 &&
+           play.animations.size() == 18;
+}
+
+BenchGame& benchGame() {
+    return *current;
+}
+
+void setBenchGame(BenchGame* game) {
+    current = game;
+}

@@ -1,0 +1,139 @@
+#!/bin/sh
+# Installs the built game into a scratch prefix and checks it the way a
+# desktop would use it: the layout, the menu entry and AppStream data pass
+# their validators, and the launcher sets up a per-user directory and passes
+# options through to the game.
+#
+#   install_test.sh BUILD_DIR APP_ID BINDIR LIBEXECDIR DATADIR "ICON_SIZES"
+set -eu
+
+build=$1
+id=$2
+bindir=$3
+libexecdir=$4
+datadir=$5
+sizes=$6
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/brimvex-install-XXXXXX")
+trap 'chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
+# A blank in the prefix catches unquoted paths in the launcher and the entry.
+prefix="$scratch/the prefix"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+expect_file() {
+    [ -f "$1" ] || fail "missing $1"
+}
+
+echo "== cmake --install into $prefix"
+cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1 || {
+    cat "$scratch/install.log" >&2
+    echo "FAIL: cmake --install" >&2
+    exit 1
+}
+
+marker="$scratch/installed"
+touch "$marker"
+
+echo "== layout"
+game="$prefix/$libexecdir/brimvex/brimvex"
+launcher="$prefix/$bindir/brimvex"
+data="$prefix/$datadir/brimvex/data"
+[ -x "$game" ] || fail "game not executable at $game"
+[ -x "$launcher" ] || fail "launcher not executable at $launcher"
+head -n 1 "$launcher" | grep -qx '#!/bin/sh' || fail "launcher is not a POSIX sh script"
+for f in brimvex.png default_font.png large_font.png background.png title.png play_bg.png \
+    tiles.png sel_tile.png scramble.png select.wav score.wav limit.wav scramble.wav levelup.wav; do
+    expect_file "$data/$f"
+done
+desktop="$prefix/$datadir/applications/$id.desktop"
+metainfo="$prefix/$datadir/metainfo/$id.metainfo.xml"
+expect_file "$desktop"
+expect_file "$metainfo"
+expect_file "$prefix/$datadir/icons/hicolor/32x32/apps/$id.png"
+cmp -s "$data/brimvex.png" "$prefix/$datadir/icons/hicolor/32x32/apps/$id.png" ||
+    fail "the 32x32 icon is not the game's icon"
+for size in $sizes; do
+    icon="$prefix/$datadir/icons/hicolor/${size}x$size/apps/$id.png"
+    expect_file "$icon"
+    # PNG width and height are the big-endian words at bytes 16 and 20.
+    got=$(od -An -tu1 -j16 -N8 "$icon" 2> /dev/null | tr -s ' ' | sed 's/^ //')
+    want="0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))"
+    [ "$got" = "$want" ] || fail "$icon is not ${size}x$size (header bytes: $got)"
+done
+
+echo "== validators"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+grep -qxF "Exec=\"$launcher\"" "$desktop" || fail "Exec does not start the installed launcher"
+grep -qxF "Icon=$id" "$desktop" || fail "Icon is not $id"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+
+echo "== launcher"
+# Read-only prefix: the launcher and the game must not write into it.
+chmod -R a-w "$prefix"
+home="$scratch/home"
+mkdir "$home"
+
+# "-v" prints the banner (on stderr when no display is there to show a box).
+status=0
+env -u DISPLAY -u XDG_DATA_HOME HOME="$home" "$launcher" -v > "$scratch/out" 2> "$scratch/err" ||
+    status=$?
+[ "$status" -eq 0 ] || fail "launcher -v ended with status $status: $(cat "$scratch/err")"
+grep -q 'Brimvex! ' "$scratch/out" "$scratch/err" || fail "-v showed no version banner"
+userdir="$home/.local/share/brimvex"
+[ -d "$userdir" ] || fail "no per-user directory $userdir"
+[ -L "$userdir/data" ] || fail "$userdir/data is not a symlink"
+[ "$(cd "$userdir/data" && pwd -P)" = "$(cd "$data" && pwd -P)" ] ||
+    fail "$userdir/data does not lead to the installed data"
+
+# XDG_DATA_HOME wins over HOME, and a stale link is pointed back at the data.
+xdg="$scratch/xdg"
+mkdir -p "$xdg/brimvex"
+ln -s "$scratch/nowhere" "$xdg/brimvex/data"
+env -u DISPLAY HOME="$home" XDG_DATA_HOME="$xdg" "$launcher" -v > /dev/null 2>&1 ||
+    fail "launcher -v with XDG_DATA_HOME failed"
+[ "$(cd "$xdg/brimvex/data" 2> /dev/null && pwd -P)" = "$(cd "$data" && pwd -P)" ] ||
+    fail "a stale data link was not refreshed"
+
+# A relative XDG_DATA_HOME is ignored, as the base directory rules ask.
+(cd "$scratch" && env -u DISPLAY HOME="$home" XDG_DATA_HOME=relative "$launcher" -v) \
+    > /dev/null 2>&1 || fail "launcher -v with a relative XDG_DATA_HOME failed"
+[ ! -e "$scratch/relative" ] || fail "a relative XDG_DATA_HOME was used"
+
+# A real directory of the user's in place of the link is left alone.
+mine="$scratch/mine"
+mkdir -p "$mine/brimvex/data"
+touch "$mine/brimvex/data/keep"
+if env -u DISPLAY HOME="$home" XDG_DATA_HOME="$mine" "$launcher" -v > /dev/null 2>&1; then
+    fail "launcher ran over a directory in the way of the data link"
+fi
+[ -f "$mine/brimvex/data/keep" ] || fail "the user's own data directory was touched"
+
+# Options are passed on unchanged: an unknown one is refused by the game itself.
+status=0
+env -u DISPLAY HOME="$home" "$launcher" --no-such-option > "$scratch/out" 2> "$scratch/err" ||
+    status=$?
+[ "$status" -eq 1 ] || fail "an unknown option gave status $status, not 1"
+grep -q 'Unsupported option: --no-such-option' "$scratch/out" "$scratch/err" ||
+    fail "the unknown option did not reach the game"
+
+# Started through a symlink elsewhere (say ~/bin/brimvex), it still finds the game.
+mkdir "$scratch/bin"
+ln -s "$launcher" "$scratch/bin/brimvex"
+env -u DISPLAY HOME="$home" "$scratch/bin/brimvex" -v > /dev/null 2>&1 ||
+    fail "launcher started through a symlink failed"
+
+# Nothing was written into the prefix by running.
+chmod -R u+w "$prefix"
+if find "$prefix" -newer "$marker" | grep .; then
+    fail "files appeared in the prefix at run time"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "install checks passed"
