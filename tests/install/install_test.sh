@@ -14,8 +14,25 @@ libexecdir=$4
 datadir=$5
 sizes=$6
 
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brimvex-install-XXXXXX")
-trap 'chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
+# The install below rewrites the build's install manifest; keep the one of a
+# real install, so that the uninstall target still removes that install.
+manifest="$build/install_manifest.txt"
+if [ -f "$manifest" ]; then
+    cp -p "$manifest" "$scratch/manifest.saved"
+fi
+restore() {
+    if [ -f "$scratch/manifest.saved" ]; then
+        cp -p "$scratch/manifest.saved" "$manifest"
+    else
+        rm -f "$manifest"
+    fi
+    chmod -R u+w "$scratch" 2> /dev/null
+    rm -rf "$scratch"
+}
+trap restore EXIT
 # A blank in the prefix catches unquoted paths in the launcher and the entry.
 prefix="$scratch/the prefix"
 
@@ -131,6 +148,14 @@ chmod -R u+w "$prefix"
 if find "$prefix" -newer "$marker" | grep .; then
     fail "files appeared in the prefix at run time"
 fi
+
+echo "== uninstall"
+cmake -DMANIFEST="$manifest" -P "$source_dir/packaging/Uninstall.cmake" > "$scratch/uninstall.log" 2>&1 ||
+    fail "uninstall: $(cat "$scratch/uninstall.log")"
+left=$(find "$prefix" \( -type f -o -type l \) | head -n 5)
+[ -z "$left" ] || fail "uninstall left files behind: $left"
+[ ! -e "$prefix/$datadir/brimvex" ] || fail "uninstall left $datadir/brimvex behind"
+[ ! -e "$prefix/$libexecdir/brimvex" ] || fail "uninstall left $libexecdir/brimvex behind"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
