@@ -203,3 +203,26 @@ TEST(PlayStateBoard, SetTileKeepsTheSpriteWhereItIs) {
     EXPECT_EQ(f.play.cell(0, 0), -1);
     EXPECT_EQ(f.play.tileSprite(0, 0).getTextureRect(), sf::IntRect(144, 0, 24, 24));
 }
+
+TEST(PlayStateBoard, GravityWaitsUntilEverySpriteRestsOnItsCell) {
+    PlayFixture f;
+    ASSERT_TRUE(f.ready());
+    clearColumn(f, 2, {5});
+    // A slid line still gliding back.
+    for (int c = 0; c < 8; ++c) {
+        f.play.tileSprite(c, 6).move(12.0f, 0.0f);
+    }
+    f.run(1);
+    EXPECT_TRUE(f.play.checkPending);
+    EXPECT_EQ(f.play.cell(2, 5), -1);
+    int updates = 1;
+    while (f.play.checkPending && updates < 1000) {
+        f.run(1);
+        ++updates;
+    }
+    // 12 pixels take 32 steps of 7.5 % to come within a pixel; the 33rd pass
+    // snaps the line onto its cells, moves nothing and lets gravity run.
+    EXPECT_EQ(updates, 33);
+    EXPECT_EQ(f.play.cell(2, 5), FULL_BOARD[4][2] - '0');
+    EXPECT_EQ(f.play.tileSprite(2, 0).getPosition(), sf::Vector2f(50.0f, -25.0f));
+}
