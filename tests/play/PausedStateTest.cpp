@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "gfx/BMPText.h"
 #include "gfx/GlyphMap.h"
 #include "play/PlayData.h"
@@ -159,6 +161,11 @@ struct Click {
     enum { Resume, Quit, Neither } hits;
 };
 
+void PrintTo(const Click& click, std::ostream* os) {
+    static const char* const names[] = {"Resume", "Quit", "neither"};
+    *os << "(" << click.x << ", " << click.y << ") hits " << names[click.hits];
+}
+
 struct ClickAt : PausedMenu, ::testing::WithParamInterface<Click> {};
 
 TEST_P(ClickAt, TakesTheEntryWhoseRectangleHoldsThePointerEdgesIncluded) {
@@ -250,6 +257,11 @@ struct Keys {
     int sounds;
     bool latched;
 };
+
+void PrintTo(const Keys& keys, std::ostream* os) {
+    *os << "from " << keys.from << (keys.up ? " up" : "") << (keys.down ? " down" : "") << " to "
+        << keys.to;
+}
 
 struct KeysInOneUpdate : PausedMenu, ::testing::WithParamInterface<Keys> {};
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,10 @@ struct Missing {
     const char* file;
     bool practice;
 };
+
+void PrintTo(const Missing& missing, std::ostream* os) {
+    *os << missing.file << (missing.practice ? " in practice" : "");
+}
 
 struct PlaySceneDeathTest : ::testing::TestWithParam<Missing> {};
 
