@@ -10,6 +10,10 @@ bash scripts/deps.sh
 # shellcheck source=scripts/xvfb.sh
 source scripts/xvfb.sh
 
+# Many test processes run at once, each with its own software GL context:
+# one rendering thread apiece is plenty and keeps the machine responsive.
+export LP_NUM_THREADS=1
+
 echo "== plain build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$jobs"
@@ -18,9 +22,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMVEX_SANITIZE=ON -DBRIMVEX_BENCH=OFF > /dev/null
 cmake --build build-asan -j "$jobs"
-# Full unwinding lets the leak check see through the GL driver's frames to
-# its suppressions.
-export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:fast_unwind_on_malloc=0"
+export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE 'e2e|install|bench'
