@@ -1,5 +1,6 @@
 #include "BenchGame.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/LoopClock.h"
@@ -23,6 +24,27 @@ public:
 private:
     float step;
 };
+
+// A screen that did not come up as scripted would make every figure measured
+// on it meaningless.
+void expect(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "brimvex_bench: set-up failed: %s\n", what);
+        std::abort();
+    }
+}
+
+bool boardAtRest(PlayState& play) {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if (play.cell(c, r) < 0 ||
+                play.tileSprite(c, r).getPosition() != sf::Vector2f(25.0f * c, 25.0f * r)) {
+                return false;
+            }
+        }
+    }
+    return !play.checkPending && !play.dragging;
+}
 
 const int GRAB_COLUMN = 0;
 const int GRAB_ROW = 3;
@@ -78,12 +100,11 @@ void BenchGame::update(int updates) {
 void BenchGame::showTitle() {
     input.releaseAll();
     auto* menu = new MenuScene();
-    if (!menu->init(game)) {
-        std::abort();
-    }
+    expect(menu->init(game), "the title scene did not load");
     makeCurrent(menu);
     // The entry state hands over to the menu at once; the rest is idling.
     update(10);
+    expect(menu->state == &menu->mainState, "the title menu is not showing");
 }
 
 PlayScene& BenchGame::showPlay() {
@@ -93,6 +114,8 @@ PlayScene& BenchGame::showPlay() {
     makeCurrent(scene);
     // The board drops 200 pixels at 7.5 % a settle pass, every other update.
     update(600);
+    expect(scene->state == &scene->playState, "the game is not showing");
+    expect(boardAtRest(scene->playState), "the board did not come to rest");
     return *scene;
 }
 
@@ -102,9 +125,7 @@ PlayScene& BenchGame::showPause() {
     update(1);
     input.releaseAll();
     update(10);
-    if (scene.state != &scene.pausedState) {
-        std::abort();
-    }
+    expect(scene.state == &scene.pausedState, "the pause menu did not open");
     return scene;
 }
 

@@ -6,8 +6,8 @@
 #     shown (first buffer swap, noted by the preloaded probe
 #     libbrimvex_first_frame.so) and to its window being mapped (polled with
 #     xdotool);
-#   - resident memory (VmRSS, and the peak VmHWM) 2 s after the start, on the
-#     title screen;
+#   - resident memory (VmRSS, split into anonymous memory and mapped files,
+#     and the peak VmHWM) 2 s after the start, on the title screen;
 #   - CPU time (user + system, all threads) the idle title screen takes over
 #     10 s, for the game and for the X server, and the frames shown meanwhile.
 #
@@ -72,7 +72,8 @@ cpu_seconds() {
 status_kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
 
-printf '%-4s %16s %16s %12s %12s\n' run "first frame ms" "window map ms" "RSS MiB" "peak MiB"
+printf '%-4s %15s %15s %9s %9s %9s %9s\n' run "first frame ms" "window map ms" "RSS MiB" \
+    "anon MiB" "file MiB" "peak MiB"
 frames=()
 maps=()
 rsss=()
@@ -107,12 +108,15 @@ for run in $(seq 1 "$runs"); do
     sleep "$(awk -v t0="$t0" -v t="$(now)" 'BEGIN { d = 2 - (t - t0); print (d > 0 ? d : 0) }')"
     rss=$(status_kib "$game_pid" VmRSS)
     hwm=$(status_kib "$game_pid" VmHWM)
+    anon=$(status_kib "$game_pid" RssAnon)
+    file=$(status_kib "$game_pid" RssFile)
 
     frames+=("$(ms "$t0" "$first")")
     maps+=("$(ms "$t0" "$mapped")")
     rsss+=("$rss")
-    printf '%-4s %16s %16s %12.1f %12.1f\n' "$run" "${frames[-1]}" "${maps[-1]}" \
-        "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(awk -v k="$hwm" 'BEGIN { print k / 1024 }')"
+    mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+    printf '%-4s %15s %15s %9s %9s %9s %9s\n' "$run" "${frames[-1]}" "${maps[-1]}" \
+        "$(mib "$rss")" "$(mib "$anon")" "$(mib "$file")" "$(mib "$hwm")"
 
     if [ "$run" -eq 1 ]; then
         game0=$(cpu_seconds "$game_pid")
