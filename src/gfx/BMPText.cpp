@@ -20,3 +20,12 @@ void BMPText::draw(sf::RenderTarget& target, sf::RenderStates states) const {
         target.draw(*sprite, states);
     }
 }
+
+bool BMPText::hitBoxContains(sf::Vector2f point) const {
+    if (sprites.empty()) {
+        return false;
+    }
+    const sf::Vector2f corner = sprites.front()->getPosition();
+    return corner.x <= point.x && point.x <= corner.x + static_cast<float>(width) &&
+           corner.y <= point.y && point.y <= corner.y + static_cast<float>(height);
+}

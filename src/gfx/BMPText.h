@@ -17,6 +17,10 @@ public:
     // Multiplies every glyph by the colour.
     void setColor(const sf::Color& colour);
 
+    // Whether the point lies in the text's box, edges included: width by height
+    // from the first glyph's corner. The menus hit-test their entries with it.
+    bool hitBoxContains(sf::Vector2f point) const;
+
     int width = 0;
     int height = 0;
     std::vector<sf::Sprite*> sprites;  // owned

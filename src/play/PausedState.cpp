@@ -16,15 +16,6 @@ const unsigned int QUIT = 1;
 
 // Edges count as inside, so the two entries' rectangles share no pixel only
 // because of the two-pixel gap between the lines.
-bool over(const BMPText& text, sf::Vector2f m) {
-    if (text.sprites.empty()) {
-        return false;
-    }
-    const sf::Vector2f p = text.sprites.front()->getPosition();
-    return p.x <= m.x && m.x <= p.x + static_cast<float>(text.width) && p.y <= m.y &&
-           m.y <= p.y + static_cast<float>(text.height);
-}
-
 }  // namespace
 
 PausedState::~PausedState() {
@@ -100,7 +91,7 @@ bool PausedState::pointAt(Game& game) {
         if (m == lastMouse && !game.leftButtonHeld()) {
             return false;
         }
-        if (over(*items[i], m)) {
+        if (items[i]->hitBoxContains(m)) {
             if (i != selected) {
                 game.playSound(0, game.selectBuffer);
             }

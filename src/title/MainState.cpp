@@ -21,15 +21,6 @@ const char* displayModeText(bool fullscreen) {
 }
 
 // The box starts at the first glyph and includes all four edges.
-bool boxContains(const BMPText& text, sf::Vector2f point) {
-    if (text.sprites.empty()) {
-        return false;
-    }
-    const sf::Vector2f corner = text.sprites.front()->getPosition();
-    return point.x >= corner.x && point.x <= corner.x + static_cast<float>(text.width) &&
-           point.y >= corner.y && point.y <= corner.y + static_cast<float>(text.height);
-}
-
 }  // namespace
 
 MainState::~MainState() {
@@ -101,7 +92,7 @@ bool MainState::hover(Game& game) {
         return false;
     }
     for (std::uint32_t i = 0; i < items.size(); ++i) {
-        if (!boxContains(*items[i], m)) {
+        if (!items[i]->hitBoxContains(m)) {
             continue;
         }
         items[selected]->setColor(normalColour);
