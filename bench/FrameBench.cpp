@@ -1,14 +1,16 @@
 // The cost of one frame: the window cleared, the screen drawn through the
 // 320x240 view into the 960x720 window and, with display=1, the frame shown
-// (buffer swap). With display=0 the drawing is only waited for (glFinish):
-// the software renderer rasterises on worker threads, so without a wait the
-// measurement would stop before the pixels are done. Also the allocations of a
+// (buffer swap); held=1 holds one SFML context lock across the frames. With display=0 the drawing
+// is only waited for (glFinish): the software renderer rasterises on worker threads, so without a
+// wait the measurement would stop before the pixels are done. Also the allocations of a
 // steady-state frame, and of one whole pass of the main loop (events, one
 // update, one shown frame).
 
 #include <benchmark/benchmark.h>
 
 #include <SFML/OpenGL.hpp>
+#include <SFML/Window/GlResource.hpp>
+#include <memory>
 
 #include "BenchGame.h"
 #include "Counting.h"
@@ -29,9 +31,18 @@ void drawFrame(Game& game, bool show) {
     glFinish();
 }
 
+// SFML 2.5 takes a "transient context lock" around every texture bind, shader
+// bind, uniform and render-texture display, and the outermost lock on a
+// thread allocates its bookkeeping each time. Holding one lock for the whole
+// frame, as the "held" variants do, shows which allocations are those.
+class HeldContextLock : sf::GlResource {
+    TransientContextLock lock;
+};
+
 void drawFrames(benchmark::State& state) {
     Game& game = benchGame().game;
     const bool show = state.range(0) != 0;
+    std::unique_ptr<HeldContextLock> held(state.range(1) != 0 ? new HeldContextLock : nullptr);
     for (int i = 0; i < WARM_UP; ++i) {
         drawFrame(game, show);
     }
@@ -48,13 +59,13 @@ void BM_FrameTitle(benchmark::State& state) {
     benchGame().showTitle();
     drawFrames(state);
 }
-BENCHMARK(BM_FrameTitle)->ArgName("display")->Arg(0)->Arg(1);
+BENCHMARK(BM_FrameTitle)->ArgNames({"display", "held"})->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_FramePause(benchmark::State& state) {
     benchGame().showPause();
     drawFrames(state);
 }
-BENCHMARK(BM_FramePause)->ArgName("display")->Arg(0)->Arg(1);
+BENCHMARK(BM_FramePause)->ArgNames({"display", "held"})->ArgsProduct({{0, 1}, {0, 1}});
 
 // The busiest play screen: all 64 tiles, the grab frame, the multiplier and
 // progress counter, and the 18 floating texts of two eight-tile clears with
@@ -72,7 +83,7 @@ void BM_FramePlayBusiest(benchmark::State& state) {
     scene.playState.selection.visible = true;
     drawFrames(state);
 }
-BENCHMARK(BM_FramePlayBusiest)->ArgName("display")->Arg(0)->Arg(1);
+BENCHMARK(BM_FramePlayBusiest)->ArgNames({"display", "held"})->ArgsProduct({{0, 1}, {0, 1}});
 
 void runPasses(benchmark::State& state) {
     Game& game = benchGame().game;
