@@ -1,11 +1,13 @@
 # Removes every file listed in the install manifest, then the game's own
-# directories if that leaves them empty. Run by the `uninstall` target.
+# directories if that leaves them empty. Run by the `uninstall` target; a
+# staged install is removed with the same DESTDIR it was made with.
 if(NOT EXISTS "${MANIFEST}")
     message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (run the install first)")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(dirs "")
 foreach(file IN LISTS files)
+    set(file "$ENV{DESTDIR}${file}")
     if(IS_SYMLINK "${file}" OR EXISTS "${file}")
         message(STATUS "Removing ${file}")
         file(REMOVE "${file}")
@@ -18,7 +20,7 @@ endforeach()
 list(REMOVE_DUPLICATES dirs)
 foreach(dir IN LISTS dirs)
     while(dir MATCHES "/brimvex(/data)?$")
-        file(GLOB left "${dir}/*")
+        file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
         if(left)
             break()
         endif()
