@@ -391,7 +391,7 @@ protected:
                      t.game.nextScene != nullptr ? "waiting" : "missing", t.game.practice ? 1 : 0,
                      scene->latch ? 1 : 0);
         std::fflush(stderr);
-        std::_Exit(0);
+        std::exit(0);  // runs the scratch directory clean-up
     }
 };
 
