@@ -3,6 +3,7 @@ through xdotool, pixels read straight from the X server, the close request a
 window manager would send, and the sound captured by OpenAL Soft's wave
 output. Standard library only."""
 
+import atexit
 import contextlib
 import ctypes
 import ctypes.util
@@ -44,8 +45,15 @@ def fail(message):
     raise StepFailed(message)
 
 
+# Every wait returns as soon as its condition holds, so a generous bound costs
+# nothing when the game is quick; a loaded machine (the suite runs many tests
+# at once, on as few as two cores) may need it. BRIMVEX_E2E_SLACK scales them.
+SLACK = float(os.environ.get("BRIMVEX_E2E_SLACK", "4"))
+
+
 def wait_for(what, predicate, timeout=10.0, interval=0.05):
     """Polls until the predicate gives something true, which is returned."""
+    timeout *= SLACK
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -553,14 +561,21 @@ class Brimvex:
         self.x.key("Return")
 
 
-def fresh_workdir(repo, prefix="brimvex-e2e-"):
+def _scratch_dir(prefix):
+    """A new temporary directory that is removed when the test script ends."""
     path = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, path, True)
+    return path
+
+
+def fresh_workdir(repo, prefix="brimvex-e2e-"):
+    path = _scratch_dir(prefix)
     os.symlink(os.path.join(repo, "data"), os.path.join(path, "data"))
     return path
 
 
 def copied_workdir(repo, prefix="brimvex-e2e-"):
-    path = tempfile.mkdtemp(prefix=prefix)
+    path = _scratch_dir(prefix)
     shutil.copytree(os.path.join(repo, "data"), os.path.join(path, "data"))
     return path
 
