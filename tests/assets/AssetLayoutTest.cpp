@@ -195,6 +195,8 @@ TEST(AssetPictures, ScrambleButtonFitsBesideTheBoardAndIsMostlyLight) {
     sf::Image button = picture("scramble.png");
     const int w = static_cast<int>(button.getSize().x), h = static_cast<int>(button.getSize().y);
     EXPECT_LE(w, 49);  // from x 271 to the screen's edge
+    // "Scrambled!" (60 pixels) floats centred over the button and must not run off the screen.
+    EXPECT_LE(271 + w / 2 + 30, 320);
     EXPECT_LE(h, 200);
     long light = 0, opaque = 0;
     for (int y = 0; y < h; ++y)

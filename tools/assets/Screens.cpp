@@ -370,7 +370,8 @@ Mask shuffleIcon(int w, int h) {
 }  // namespace
 
 bool writeScrambleButton(const std::string& dir) {
-    const int w = 48, h = 36;
+    // 38 wide keeps the "Scrambled!" note, centred over the button, on the screen.
+    const int w = 38, h = 36;
     sf::Image image;
     image.create(w, h, sf::Color::Transparent);
     Mask body = maskFromShape(w, h, [&](double x, double y) {
