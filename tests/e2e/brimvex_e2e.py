@@ -235,18 +235,23 @@ class XServer:
     def button_up(self):
         self.xdotool("mouseup", 1)
 
-    def key(self, name, hold=0.08):
+    # The game polls keys and buttons once per update; on a loaded machine a
+    # pass of its loop can stall, and a press shorter than the stall is never
+    # seen. Held longer, it still acts once: the menus latch held inputs.
+    HOLD = 0.08 * SLACK
+
+    def key(self, name, hold=None):
         """Holds a key long enough for the game's 80 Hz polling to see it."""
         self.xdotool("keydown", name)
-        time.sleep(hold)
+        time.sleep(self.HOLD if hold is None else hold)
         self.xdotool("keyup", name)
         time.sleep(0.04)
 
-    def click(self, x, y, hold=0.08):
+    def click(self, x, y, hold=None):
         self.move(x, y)
         time.sleep(0.04)
         self.button_down()
-        time.sleep(hold)
+        time.sleep(self.HOLD if hold is None else hold)
         self.button_up()
 
     # -- windows
