@@ -4,7 +4,9 @@
 // is only waited for (glFinish): the software renderer rasterises on worker threads, so without a
 // wait the measurement would stop before the pixels are done. Also the allocations of a
 // steady-state frame, and of one whole pass of the main loop (events, one
-// update, one shown frame).
+// update, one shown frame). Wall-clock time is what counts here, so the
+// benchmark library sizes its runs by it too (the renderer's threads do most
+// of the work, and the benchmark thread's own CPU time is a fraction of it).
 
 #include <benchmark/benchmark.h>
 
@@ -59,13 +61,19 @@ void BM_FrameTitle(benchmark::State& state) {
     benchGame().showTitle();
     drawFrames(state);
 }
-BENCHMARK(BM_FrameTitle)->ArgNames({"display", "held"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_FrameTitle)
+    ->ArgNames({"display", "held"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime();
 
 void BM_FramePause(benchmark::State& state) {
     benchGame().showPause();
     drawFrames(state);
 }
-BENCHMARK(BM_FramePause)->ArgNames({"display", "held"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_FramePause)
+    ->ArgNames({"display", "held"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime();
 
 // The busiest play screen: all 64 tiles, the grab frame, the multiplier and
 // progress counter, and the 18 floating texts of two eight-tile clears with
@@ -83,7 +91,10 @@ void BM_FramePlayBusiest(benchmark::State& state) {
     scene.playState.selection.visible = true;
     drawFrames(state);
 }
-BENCHMARK(BM_FramePlayBusiest)->ArgNames({"display", "held"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_FramePlayBusiest)
+    ->ArgNames({"display", "held"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime();
 
 void runPasses(benchmark::State& state) {
     Game& game = benchGame().game;
@@ -103,12 +114,12 @@ void BM_PassTitle(benchmark::State& state) {
     benchGame().showTitle();
     runPasses(state);
 }
-BENCHMARK(BM_PassTitle);
+BENCHMARK(BM_PassTitle)->UseRealTime();
 
 void BM_PassPlayAtRest(benchmark::State& state) {
     benchGame().showPlay();
     runPasses(state);
 }
-BENCHMARK(BM_PassPlayAtRest);
+BENCHMARK(BM_PassPlayAtRest)->UseRealTime();
 
 }  // namespace

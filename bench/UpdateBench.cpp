@@ -7,6 +7,8 @@
 
 #include "BenchGame.h"
 #include "Counting.h"
+#include "gfx/AnimatedText.h"
+#include "gfx/Animation.h"
 #include "play/PlayScene.h"
 
 namespace {
@@ -52,20 +54,29 @@ void BM_UpdatePlayAtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePlayAtRest);
 
-// A drag in progress with nothing to clear yet: the line moves 2 pixels.
+// A drag in progress with nothing to clear yet: the line moves 2 pixels, and
+// the nine floating texts of the clear before rise.
 void BM_UpdatePlayDragging(benchmark::State& state) {
     BenchGame& bench = benchGame();
     PlayScene& scene = bench.showPlay();
+    PlayState& play = scene.playState;
+    armEightTileClear(scene, bench.input);
     AllocationTally tally;
     for (auto _ : state) {
-        armEightTileClear(scene, bench.input);
-        // Off alignment by half a cell, so the group test does not fire.
+        // Back to half a cell off alignment, so the group test never fires,
+        // and the texts kept from finishing.
         for (int r = 0; r < 8; ++r) {
-            scene.playState.tileSprite(0, r).setPosition(0.0f, 25.0f * r + 12.0f);
+            play.tileSprite(0, r).setPosition(0.0f, 25.0f * r + 12.0f);
+        }
+        for (Animation* animation : play.animations) {
+            static_cast<AnimatedText*>(animation)->elapsed = 0.0f;
         }
         timedUpdate(state, bench, tally);
     }
     tally.report(state);
+    if (!play.dragging || play.score != 0) {
+        state.SkipWithError("the scripted drag did not stay a drag");
+    }
 }
 BENCHMARK(BM_UpdatePlayDragging)->UseManualTime();
 

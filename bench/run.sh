@@ -12,7 +12,7 @@ cmake --build "$build" -j "$(nproc)" --target brimvex brimvex_bench brimvex_firs
 echo "== $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 \
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    "$build/bench/brimvex_bench" --benchmark_min_time=1 --benchmark_repetitions=5 \
+    "$build/bench/brimvex_bench" --benchmark_min_time=0.5 --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true "$@"
 echo
 bash bench/startup.sh "$build" 5
