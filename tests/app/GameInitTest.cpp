@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
+#include <SFML/Window/Event.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/SaveRecord.h"
+#include "scene/Scene.h"
+#include "support/ScratchDir.h"
+#include "title/MenuScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What init loads, in the order it must try them.
+const char* const START_FILES[] = {"select.wav",   "score.wav",   "limit.wav",
+                                   "scramble.wav", "levelup.wav", "brimvex.png"};
+const char* const TITLE_FILES[] = {"background.png", "title.png", "default_font.png"};
+
+// Gives the scratch directory a data/ holding only the named files of the repo's.
+void provide(const std::vector<std::string>& names) {
+    fs::create_directory("data");
+    for (const std::string& name : names) {
+        fs::create_symlink(fs::path(BRIMVEX_SOURCE_DIR) / "data" / name, fs::path("data") / name);
+    }
+}
+
+// Collects what the media library says while it lives.
+class MediaErrors {
+public:
+    MediaErrors() : previous(sf::err().rdbuf(said.rdbuf())) {}
+    ~MediaErrors() { sf::err().rdbuf(previous); }
+    MediaErrors(const MediaErrors&) = delete;
+    MediaErrors& operator=(const MediaErrors&) = delete;
+    std::string text() const { return said.str(); }
+
+private:
+    std::ostringstream said;
+    std::streambuf* previous;
+};
+
+std::vector<unsigned char> saveFileBytes() {
+    std::ifstream in("savegame.dat", std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<unsigned char> recordOf(std::int32_t score, std::int32_t level) {
+    const SaveRecord::Bytes bytes = SaveRecord::encode(score, level);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// With every file from the missing one on absent, init must name that file
+// and no later one: it stops at the first failure.
+TEST(GameInit, StopsAtTheFirstFileThatFailsToLoad) {
+    for (std::size_t missing = 0; missing < std::size(START_FILES); ++missing) {
+        SCOPED_TRACE(START_FILES[missing]);
+        ScratchDir scratch;
+        provide(std::vector<std::string>(START_FILES, START_FILES + missing));
+        Game game(false, 0.0125f);
+        MediaErrors errors;
+        EXPECT_FALSE(game.init());
+        const std::string said = errors.text();
+        EXPECT_NE(said.find(START_FILES[missing]), std::string::npos) << said;
+        for (std::size_t later = missing + 1; later < std::size(START_FILES); ++later) {
+            EXPECT_EQ(said.find(START_FILES[later]), std::string::npos) << said;
+        }
+        EXPECT_EQ(game.scene, nullptr);
+        EXPECT_FALSE(game.window.isOpen());
+    }
+}
+
+TEST(GameInit, RefusesAnIconThatIsNot32By32) {
+    ScratchDir scratch;
+    provide(std::vector<std::string>(START_FILES, START_FILES + 5));
+    provide(std::vector<std::string>(TITLE_FILES, TITLE_FILES + 3));
+    sf::Image icon;
+    icon.create(16, 32, sf::Color::Red);
+    ASSERT_TRUE(icon.saveToFile("data/brimvex.png"));
+    Game game(false, 0.0125f);
+    EXPECT_FALSE(game.init());
+    EXPECT_EQ(game.scene, nullptr);
+    EXPECT_FALSE(game.window.isOpen());
+}
+
+TEST(GameInit, ATitleSceneThatCannotStartFailsInitWithoutAWindow) {
+    ScratchDir scratch;
+    provide(std::vector<std::string>(START_FILES, START_FILES + 6));
+    Game game(false, 0.0125f);
+    EXPECT_FALSE(game.init());
+    EXPECT_EQ(game.scene, nullptr);
+    EXPECT_FALSE(game.window.isOpen());
+}
+
+TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
+    ScratchDir scratch(true);
+    Game game(false, 0.0125f);
+    ASSERT_TRUE(game.init());
+    auto* title = dynamic_cast<MenuScene*>(game.scene);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->state, &title->entryState);
+    EXPECT_EQ(game.nextScene, nullptr);
+    ASSERT_TRUE(game.window.isOpen());
+    EXPECT_EQ(game.window.getSize(), sf::Vector2u(960, 720));
+    EXPECT_EQ(game.window.getView().getSize(), sf::Vector2f(320.0f, 240.0f));
+    EXPECT_EQ(game.window.getView().getCenter(), sf::Vector2f(160.0f, 120.0f));
+    EXPECT_FALSE(fs::exists("savegame.dat")) << "init only reads the save";
+    game.window.close();
+}
+
+TEST(GameSaveTriggers, ClosingTheWindowWritesTheBestScore) {
+    ScratchDir scratch;
+    Game game(false, 0.0125f);
+    game.hiscore = 4321;
+    game.hilevel = 6;
+    sf::Event closed;
+    closed.type = sf::Event::Closed;
+    game.handleEvent(closed);
+    EXPECT_EQ(saveFileBytes(), recordOf(4321, 6));
+}
+
+TEST(GameSaveTriggers, LeavingForTheTitleWritesTheBestScoreFirst) {
+    ScratchDir scratch(true);
+    Game game(false, 0.0125f);
+    game.hiscore = 987;
+    game.hilevel = 2;
+    game.toMenuScene();
+    EXPECT_EQ(saveFileBytes(), recordOf(987, 2));
+    auto* title = dynamic_cast<MenuScene*>(game.nextScene);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->state, &title->entryState) << "initialised at once";
+    EXPECT_EQ(game.scene, nullptr) << "waits for the loop to switch";
+}
+
+}  // namespace
