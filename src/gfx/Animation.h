@@ -8,10 +8,10 @@ class Game;
 // Something that plays over fixed updates and then may finish.
 class Animation {
 public:
+    // Called by the owner (or deleteIfFinished); owners delete through this base.
     virtual ~Animation() = default;
 
-    // Called once per fixed step by the owner; advances by Game::step and may
-    // set `finished`. Does nothing once finished.
+    // Called per fixed step by the owner; unless finished, advances by Game::step, may finish.
     virtual void update(Game& game) = 0;
 
     // Called once per frame by the owner; draws only, and nothing once finished.

@@ -13,24 +13,22 @@ class State;
 // ones, which it neither owns nor deletes.
 class Scene {
 public:
+    // Called when the Game deletes the scene; frees the stack only, runs no state hook.
     virtual ~Scene() = default;
 
-    // Called once, right after construction and before the scene becomes
-    // current; loads what it needs and sets a first state. False gives up.
+    // Called once before the scene is current; loads, sets a first state; false gives up.
     virtual bool init(Game& game) = 0;
 
-    // Called once per fixed step while current; may change states, the scene
-    // and the Game (including asking it for the next scene).
+    // Called once per fixed step while current; may change states, the scene and the Game.
     virtual void update(Game& game) = 0;
 
-    // Called once per frame while current, after the window was cleared, with
-    // the 320x240 logical view set; draws only.
+    // Called once per frame while current, after the clear, in the 320x240 view; draws only.
     virtual void draw(sf::RenderWindow& window) = 0;
 
-    // Called when the scene becomes the Game's current scene.
+    // Called when the scene becomes the Game's current scene; may reset the scene's own fields.
     virtual void enter() = 0;
 
-    // Called when another scene replaces this one, just before it is deleted.
+    // Called just before the Game deletes the scene for another; may change its own fields.
     virtual void leave() = 0;
 
     // Replaces the current state without remembering it.

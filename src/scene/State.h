@@ -9,10 +9,10 @@ class Game;
 // are members of their scene by value; only the scene's current state runs.
 class State {
 public:
+    // Called when the owning scene is destroyed; runs no hook.
     virtual ~State() = default;
 
-    // Called once per fixed step while this is the scene's current state; may
-    // change the state itself, the scene's current state and the Game.
+    // Called once per fixed step while current; may change itself, the scene's state and the Game.
     virtual void update(Game& game) = 0;
 
     // Called once per frame while current, after the window was cleared; draws only.

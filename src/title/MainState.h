@@ -24,8 +24,7 @@ public:
     // Remembers the scene and builds the texts from its font; always succeeds.
     bool init(MenuScene* owner, Game& game);
 
-    // Called per fixed step while current; may change the highlight, latch, state, window, scene or
-    // quit.
+    // Called per fixed step while current; may move the highlight, latch, and act on the Game.
     void update(Game& game) override;
 
     // Called per frame while the menu is current; draws the entries and the score line.
