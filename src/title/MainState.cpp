@@ -20,7 +20,6 @@ const char* displayModeText(bool fullscreen) {
     return fullscreen ? "Fullscreen" : "Window Mode";
 }
 
-// The box starts at the first glyph and includes all four edges.
 }  // namespace
 
 MainState::~MainState() {
