@@ -22,12 +22,18 @@ class PlayScene;
 class PlayState : public State {
 public:
     PlayState() = default;
+    // Runs with the scene's destruction; deletes the texts and the animations still listed.
     ~PlayState() override;
     PlayState(const PlayState&) = delete;
     PlayState& operator=(const PlayState&) = delete;
 
+    // Loads the pictures, makes the canvas and deals the board; false when any of them fails.
     bool init(PlayScene* scene, Game& game);
+
+    // Called once per fixed step while play is current; moves the board, plays and scores.
     void update(Game& game) override;
+
+    // Called once per frame while play is current; draws the board, texts and pop-ups only.
     void draw(sf::RenderWindow& window) override;
 
     void setTile(int column, int row, std::int32_t kind);

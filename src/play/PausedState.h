@@ -15,6 +15,7 @@ class PlayScene;
 class PausedState : public State {
 public:
     PausedState() = default;
+    // Runs with the scene's destruction; deletes the entries and the title.
     ~PausedState() override;
     PausedState(const PausedState&) = delete;
     PausedState& operator=(const PausedState&) = delete;
@@ -22,15 +23,13 @@ public:
     // Loads the backdrop and builds the texts; false when the backdrop is missing.
     bool init(PlayScene* owner, Game& game);
 
-    // Called once per fixed step while the menu is open; scrolls the backdrop,
-    // moves the highlight and may pop back to play or ask the Game for the title.
+    // Called once per fixed step while open; may move the highlight, resume play or quit.
     void update(Game& game) override;
 
     // Called once per frame while the menu is open; draws the backdrop and texts only.
     void draw(sf::RenderWindow& window) override;
 
-    // Called each time the menu opens; restarts the backdrop and sets the latch
-    // so that inputs still held from play do nothing.
+    // Called each time the menu opens; restarts the backdrop and sets the latch.
     void enter() override;
 
     // Called when the menu closes; changes nothing, so the highlight stays.

@@ -9,13 +9,10 @@
 // menu, which Escape opens. The scene draws nothing of its own.
 class PlayScene : public Scene {
 public:
-    // Called once by the Game right after construction; loads both fonts and
-    // initialises play and the pause menu, then starts in play. False on any
-    // missing picture (or a canvas that cannot be made), with no state current.
+    // Called once before the scene is current; loads the fonts and both states; false gives up.
     bool init(Game& game) override;
 
-    // Called once per fixed step while current; runs the current state, then
-    // pauses on Escape while the controls are enabled and play is current.
+    // Called once per fixed step while current; runs the state, then Escape may pause play.
     void update(Game& game) override;
 
     // Called once per frame while current; only the current state draws.
