@@ -13,9 +13,6 @@ const int TITLE_BOTTOM = 118;
 const sf::Color TITLE_COLOUR(166, 117, 254, 255);
 const unsigned int RESUME = 0;
 const unsigned int QUIT = 1;
-
-// Edges count as inside, so the two entries' rectangles share no pixel only
-// because of the two-pixel gap between the lines.
 }  // namespace
 
 PausedState::~PausedState() {
@@ -91,6 +88,8 @@ bool PausedState::pointAt(Game& game) {
         if (m == lastMouse && !game.leftButtonHeld()) {
             return false;
         }
+        // Edges count as inside, so the two entries' rectangles share no pixel
+        // only because of the two-pixel gap between the lines.
         if (items[i]->hitBoxContains(m)) {
             if (i != selected) {
                 game.playSound(0, game.selectBuffer);
