@@ -3,6 +3,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include "app/Game.h"
+#include "gameplay/BoardGeometry.h"
 #include "gfx/Animation.h"
 #include "gfx/BMPText.h"
 
@@ -28,8 +29,9 @@ bool PlayState::init(PlayScene* owner, Game& game) {
         return false;
     }
     boardSprite.setTexture(canvas.getTexture());
-    boardSprite.setTextureRect(sf::IntRect(0, 0, 200, 200));
-    boardSprite.setPosition(60.0f, 30.0f);
+    boardSprite.setTextureRect(sf::IntRect(0, 0, boardGeometry::SIZE, boardGeometry::SIZE));
+    boardSprite.setPosition(static_cast<float>(boardGeometry::LEFT),
+                            static_cast<float>(boardGeometry::TOP));
     if (!tileTexture.loadFromFile("data/tiles.png")) {
         return false;
     }

@@ -1,19 +1,18 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <cstdlib>
 
+#include "gameplay/BoardGeometry.h"
 #include "gameplay/PlayState.h"
+
+using namespace boardGeometry;
 
 namespace {
 
-const int COLUMNS = 8;
-const int ROWS = 8;
-const float PITCH = 25.0f;
-const int TILE_SIZE = 24;
 // Share of the remaining distance a sprite covers per second while settling.
 const float SETTLE_RATE = 6.0f;
 
 sf::Vector2f cellPosition(int column, int row) {
-    return sf::Vector2f(PITCH * static_cast<float>(column), PITCH * static_cast<float>(row));
+    return sf::Vector2f(static_cast<float>(PITCH * column), static_cast<float>(PITCH * row));
 }
 
 // Within a pixel of the target (the difference truncated toward zero is 0)

@@ -5,18 +5,20 @@
 #include <string>
 
 #include "app/Game.h"
+#include "gameplay/BoardGeometry.h"
 #include "gameplay/PlayState.h"
 #include "gfx/TextAlign.h"
 #include "play/PlayScene.h"
 #include "scene/Controls.h"
 
+using namespace boardGeometry;
+
 namespace {
 
-const float BOARD_LEFT = 60.0f;
-const float BOARD_TOP = 30.0f;
-const float BOARD_RIGHT = 260.0f;
-const float BOARD_BOTTOM = 230.0f;
-const int PITCH = 25;
+const float BOARD_LEFT = static_cast<float>(LEFT);
+const float BOARD_TOP = static_cast<float>(TOP);
+const float BOARD_RIGHT = static_cast<float>(RIGHT);
+const float BOARD_BOTTOM = static_cast<float>(BOTTOM);
 const int LOCK_THRESHOLD = 2;
 const float MAX_OFFSET = 80.0f;
 const float VELOCITY_FACTOR = -2.0f;
@@ -29,8 +31,10 @@ bool onBoard(sf::Vector2f p) {
     return p.x > BOARD_LEFT && p.x < BOARD_RIGHT && p.y > BOARD_TOP && p.y < BOARD_BOTTOM;
 }
 
+// The board is square, so one test serves columns and rows.
+static_assert(COLUMNS == ROWS, "inBoard checks columns and rows alike");
 bool inBoard(int index) {
-    return index >= 0 && index <= 7;
+    return index >= 0 && index < COLUMNS;
 }
 
 int columnAt(float x) {
@@ -175,7 +179,7 @@ bool PlayState::atLimit(sf::Vector2f q) const {
 }
 
 void PlayState::moveLine(int c0, int r0, sf::Vector2f d) {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < COLUMNS; ++i) {
         if (axisFactor.y != 0.0f) {
             tileSprite(c0, i).move(d);
         } else {
