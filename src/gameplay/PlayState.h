@@ -27,6 +27,11 @@ public:
     PlayState(const PlayState&) = delete;
     PlayState& operator=(const PlayState&) = delete;
 
+    // Progress units that level L asks for, per level: L times this.
+    static constexpr std::int32_t QUOTA_PER_LEVEL = 25;
+    // Seconds a points, lost-multiplier or "Scrambled!" pop-up floats.
+    static constexpr float POPUP_TIME = 0.8f;
+
     // Loads the pictures, makes the canvas and deals the board; false when any of them fails.
     bool init(PlayScene* scene, Game& game);
 

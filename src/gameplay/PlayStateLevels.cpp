@@ -14,7 +14,6 @@ const sf::Color NORMAL_TINT(255, 255, 255, 255);
 const sf::Color COOLING_TINT(33, 22, 64, 255);
 // Seconds between two scrambles.
 const float SCRAMBLE_COOLDOWN = 1.0f;
-const int QUOTA_PER_LEVEL = 25;
 
 bool inside(const sf::FloatRect& bounds, const sf::Vector2f& p) {
     return bounds.left <= p.x && p.x < bounds.left + bounds.width && bounds.top <= p.y &&
@@ -92,7 +91,7 @@ void PlayState::scrambleStep(Game& game) {
     const sf::Vector2f at = scrambleSprite.getPosition();
     const int halfWidth = static_cast<int>(scrambleTexture.getSize().x / 2);
     floatText(scene->defaultFont, static_cast<int>(at.x + static_cast<float>(halfWidth)),
-              static_cast<int>(at.y), "Scrambled!", TextAlign::Center, 0.8f);
+              static_cast<int>(at.y), "Scrambled!", TextAlign::Center, POPUP_TIME);
     scrambleSprite.setColor(COOLING_TINT);
     scrambleCooldown = 0.0f;
     game.playSound(0, game.scrambleBuffer);

@@ -25,7 +25,6 @@ const float VELOCITY_FACTOR = -2.0f;
 const float LOWER_LIMIT = 1.0f;
 const float UPPER_LIMIT = 175.0f;
 const int BASE_POINTS = 5;
-const float FLOAT_TIME = 0.8f;
 
 bool onBoard(sf::Vector2f p) {
     return p.x > BOARD_LEFT && p.x < BOARD_RIGHT && p.y > BOARD_TOP && p.y < BOARD_BOTTOM;
@@ -196,7 +195,7 @@ void PlayState::clearGroup(Game& game, const Group& group) {
         const sf::Vector2i& g = group.cells[i - 1];
         score += points;
         floatText(scene->defaultFont, PITCH * g.x + 72, PITCH * g.y + 42, std::to_string(points),
-                  TextAlign::Center, FLOAT_TIME);
+                  TextAlign::Center, POPUP_TIME);
         clearCell(g.x, g.y);
         // From the fourth tile on, each scores the one before plus its place times base.
         if (i < n && i + 1 > 3) {
@@ -208,7 +207,7 @@ void PlayState::clearGroup(Game& game, const Group& group) {
     } else {
         if (multiplier > 1) {
             floatText(scene->largeFont, 50, 32, "x" + std::to_string(multiplier), TextAlign::Right,
-                      FLOAT_TIME);
+                      POPUP_TIME);
         }
         multiplier = 1;
     }

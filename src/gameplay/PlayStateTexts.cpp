@@ -28,7 +28,7 @@ void PlayState::refreshTexts() {
         delete remainingText;
         // The counter climbs from beside the board's bottom (whole quota left)
         // toward its top as the quota is used up.
-        const int y = 20 + (remaining * 200) / (level * 25);
+        const int y = 20 + (remaining * 200) / (level * QUOTA_PER_LEVEL);
         remainingText = font.createText(268, y, formatted("%i", remaining), TextAlign::Left);
     }
 }
