@@ -256,6 +256,36 @@ TEST_F(PlayRules, ARowSevenTileDraggedDownStopsAfterOneStepAtY177) {
     EXPECT_EQ(f.play.score, 0);
 }
 
+TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
+    struct Case {
+        int column;
+        float pull;       // pointer x from the grab, full speed either way
+        int stepsMoved;   // updates that moved the row before it stopped
+        float stoppedAt;  // the grabbed tile's x when the limit ended the drag
+    };
+    const Case cases[] = {{0, -200, 0, 0}, {7, 200, 1, 177}, {6, 200, 13, 176}};
+    for (const Case& k : cases) {
+        f.input.button = false;
+        f.settle();
+        f.setBoard(calmRows());
+        f.test.heard.clear();
+        press(centre(k.column, 5));
+        f.input.position = centre(k.column, 5) + sf::Vector2f(k.pull, 0);
+        int updates = 0;
+        while (f.play.dragging && updates < 200) {
+            f.run(1);
+            ++updates;
+        }
+        EXPECT_EQ(updates, k.stepsMoved + 1) << k.column;
+        EXPECT_EQ(at(k.column, 5), sf::Vector2f(k.stoppedAt, 125)) << k.column;
+        EXPECT_EQ(at(0, 5).x, k.stoppedAt - 25.0f * k.column) << k.column;
+        EXPECT_EQ(at(k.column, 4), sf::Vector2f(25.0f * k.column, 100)) << k.column;
+        EXPECT_EQ(heard(f.game.limitBuffer), 1) << k.column;
+        EXPECT_EQ(f.play.score, 0);
+        EXPECT_EQ(f.boardRows(), calmRows());
+    }
+}
+
 TEST_F(PlayRules, ATileDraggedIntoTheNextRowBesideTwoOfItsKindClearsThree) {
     const int k = calmKind(2, 3);
     f.play.setTile(0, 4, k);
