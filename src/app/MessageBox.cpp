@@ -21,8 +21,9 @@ bool displayAvailable() {
 
 // SDL is asked only once a display is known to be there: without one it falls
 // back to an external dialog program and may claim success with nothing shown.
-void showMessageBox(const std::string& text) {
-    if (displayAvailable() && SDL_ShowSimpleMessageBox(0, "Brimvex!", text.c_str(), nullptr) == 0) {
+void showMessageBox(const std::string& caption, const std::string& text) {
+    if (displayAvailable() &&
+        SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0) {
         return;
     }
     std::fputs(text.c_str(), stderr);

@@ -1,5 +1,9 @@
 #include "app/mb_streambuf.h"
 
+namespace {
+const char* const CAPTION = "Brimvex!";
+}  // namespace
+
 mb_streambuf::~mb_streambuf() {
     showPending();
     if (stream != nullptr && stream->rdbuf() == this) {
@@ -25,6 +29,6 @@ void mb_streambuf::showPending() {
     if (text.empty()) {
         return;
     }
-    present(text);
+    present(CAPTION, text);
     str(std::string());
 }

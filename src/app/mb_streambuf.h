@@ -11,7 +11,7 @@
 // message the game writes to the standard output is one box.
 class mb_streambuf : public std::stringbuf {
 public:
-    using Presenter = void (*)(const std::string& text);
+    using Presenter = void (*)(const std::string& caption, const std::string& text);
 
     explicit mb_streambuf(Presenter present = showMessageBox)
         : std::stringbuf(std::ios::in | std::ios::out), present(present) {}

@@ -11,8 +11,8 @@
 namespace {
 
 std::vector<std::string> boxes;
-void recordBox(const std::string& text) {
-    boxes.push_back(text);
+void recordBox(const std::string& caption, const std::string& text) {
+    boxes.push_back(caption + "|" + text);
 }
 
 struct MessageStream : ::testing::Test {
@@ -29,7 +29,8 @@ TEST_F(MessageStream, EachFlushIsOneBox) {
     out << "Brimvex! 1.0.2"
         << "-1" << std::endl;
     out.flush();  // nothing written since: no empty box
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Unsupported option: -x\n", "Brimvex! 1.0.2-1\n"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Brimvex!|Unsupported option: -x\n",
+                                               "Brimvex!|Brimvex! 1.0.2-1\n"}));
 }
 
 TEST_F(MessageStream, LeftoverTextIsShownAtDestructionAndTheStreamGetsItsBufferBack) {
@@ -42,7 +43,7 @@ TEST_F(MessageStream, LeftoverTextIsShownAtDestructionAndTheStreamGetsItsBufferB
         EXPECT_EQ(target.rdbuf(), &buffer);
         target << "unfinished";
     }
-    EXPECT_EQ(boxes, (std::vector<std::string>{"unfinished"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Brimvex!|unfinished"}));
     EXPECT_EQ(target.rdbuf(), own);
     target << "still usable";
     EXPECT_EQ(text.str(), "still usable");
@@ -54,7 +55,7 @@ TEST_F(MessageStream, StandardErrorIsNeverBoxed) {
     std::cerr << "Failed to initialize the play scene" << std::endl;
     EXPECT_TRUE(boxes.empty());
     std::cout << "shown" << std::endl;
-    EXPECT_EQ(boxes, (std::vector<std::string>{"shown\n"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Brimvex!|shown\n"}));
 }
 
 TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
@@ -63,7 +64,7 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
     unsetenv("DISPLAY");
     EXPECT_FALSE(displayAvailable());
     ::testing::internal::CaptureStderr();
-    showMessageBox("Failed to initialize the game\n");
+    showMessageBox("Brimvex!", "Failed to initialize the game\n");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to initialize the game\n");
     if (display != nullptr) {
         setenv("DISPLAY", saved.c_str(), 1);
