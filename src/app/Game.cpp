@@ -1,11 +1,11 @@
 #include "app/Game.h"
 
-#include <SFML/System/Err.hpp>
 #include <SFML/Window/Event.hpp>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
+#include "app/GlContextHold.h"
+#include "app/LibraryMessages.h"
 #include "app/SystemClock.h"
 #include "play/PlayScene.h"
 #include "scene/DeviceInput.h"
@@ -31,17 +31,17 @@ bool loadIcon(sf::Image& icon) {
            icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE);
 }
 
-// Switches vsync on and tells whether the window said it cannot honour it.
-bool enableVsync(sf::RenderWindow& window) {
-    std::ostringstream said;
-    std::streambuf* const errBuffer = sf::err().rdbuf(said.rdbuf());
+// Creates the window with vsync on and tells whether vsync can work. The
+// graphics library says it cannot only once per process, and already while a
+// window is made (creating one switches vsync off first), so both calls are
+// listened to and the answer is kept for later windows.
+bool createSyncedWindow(sf::RenderWindow& window, const sf::VideoMode& mode, sf::Uint32 style) {
+    static bool vsyncRefused = false;
+    const LibraryMessages messages;
+    window.create(mode, "Brimvex!", style, sf::ContextSettings(0, 0, 0, 2, 0));
     window.setVerticalSyncEnabled(true);
-    sf::err().rdbuf(errBuffer);
-    const std::string text = said.str();
-    if (!text.empty()) {
-        sf::err() << text;
-    }
-    return text.find("vertical sync") == std::string::npos;
+    vsyncRefused = vsyncRefused || messages.said("vertical sync not supported");
+    return !vsyncRefused;
 }
 
 }  // namespace
@@ -83,8 +83,7 @@ void Game::createWindow() {
     if (fullscreen) {
         style |= sf::Style::Fullscreen;
     }
-    window.create(mode, "Brimvex!", style, sf::ContextSettings(0, 0, 0, 2, 0));
-    if (!enableVsync(window)) {
+    if (!createSyncedWindow(window, mode, style)) {
         clock->vsyncUnavailable();
     }
     if (icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE)) {
@@ -95,6 +94,9 @@ void Game::createWindow() {
 }
 
 void Game::run() {
+    // Taken while the window's context is current, so the lock borrows it.
+    window.setActive(true);
+    const GlContextHold hold;
     clock->restart();
     accumulator = 0.0f;
     while (pass()) {
