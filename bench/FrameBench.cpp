@@ -11,11 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <SFML/OpenGL.hpp>
-#include <SFML/Window/GlResource.hpp>
 #include <memory>
 
 #include "BenchGame.h"
 #include "Counting.h"
+#include "app/GlContextHold.h"
 #include "play/PlayScene.h"
 
 namespace {
@@ -35,16 +35,12 @@ void drawFrame(Game& game, bool show) {
 
 // SFML 2.5 takes a "transient context lock" around every texture bind, shader
 // bind, uniform and render-texture display, and the outermost lock on a
-// thread allocates its bookkeeping each time. Holding one lock for the whole
-// frame, as the "held" variants do, shows which allocations are those.
-class HeldContextLock : sf::GlResource {
-    TransientContextLock lock;
-};
-
+// thread allocates its bookkeeping each time. The game's loop holds one lock
+// throughout (GlContextHold); held=0 shows what a frame costs without it.
 void drawFrames(benchmark::State& state) {
     Game& game = benchGame().game;
     const bool show = state.range(0) != 0;
-    std::unique_ptr<HeldContextLock> held(state.range(1) != 0 ? new HeldContextLock : nullptr);
+    std::unique_ptr<GlContextHold> held(state.range(1) != 0 ? new GlContextHold : nullptr);
     for (int i = 0; i < WARM_UP; ++i) {
         drawFrame(game, show);
     }
@@ -96,8 +92,11 @@ BENCHMARK(BM_FramePlayBusiest)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseRealTime();
 
+// As Game::run does it: the window's context current and one lock held.
 void runPasses(benchmark::State& state) {
     Game& game = benchGame().game;
+    game.window.setActive(true);
+    const GlContextHold hold;
     for (int i = 0; i < WARM_UP; ++i) {
         game.pass();
     }
