@@ -1,9 +1,10 @@
 // The cost of one frame: the window cleared, the screen drawn through the
 // 320x240 view into the 960x720 window and, with display=1, the frame shown
-// (buffer swap); held=1 holds one SFML context lock across the frames. With display=0 the drawing
-// is only waited for (glFinish): the software renderer rasterises on worker threads, so without a
-// wait the measurement would stop before the pixels are done. Also the allocations of a
-// steady-state frame, and of one whole pass of the main loop (events, one
+// (buffer swap); held=1 holds one SFML context lock across the frames, as the
+// game's loop does. With display=0 the drawing is only waited for (glFinish):
+// the software renderer rasterises on worker threads, so without a wait the
+// measurement would stop before the pixels are done. Also the allocations of
+// a steady-state frame, and of one whole pass of the main loop (events, one
 // update, one shown frame). Wall-clock time is what counts here, so the
 // benchmark library sizes its runs by it too (the renderer's threads do most
 // of the work, and the benchmark thread's own CPU time is a fraction of it).
