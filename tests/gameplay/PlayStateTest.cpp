@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "gameplay/PlayFixture.h"
+#include "support/LogicalWindow.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ struct InitWithout {
     }
     bool result = false;
     std::string printed;
-};
-
-// A window of the logical size, so that a pixel of the window is a logical pixel.
-struct PlayWindow {
-    PlayWindow() : window(sf::VideoMode(320, 240), "play test", sf::Style::None) {
-        window.setVerticalSyncEnabled(false);
-        window.clear(sf::Color::Black);
-    }
-    sf::Image shown() {
-        sf::Texture copy;
-        copy.create(320, 240);
-        copy.update(window);
-        return copy.copyToImage();
-    }
-    sf::RenderWindow window;
 };
 
 bool anyOpaque(const sf::Image& image, unsigned left, unsigned top, unsigned size) {
@@ -176,7 +162,7 @@ TEST(PlayStateUpdate, FloatingTextsAdvanceInEveryUpdate) {
 }
 
 TEST(PlayStateDraw, EmptyCellsAreNeverDrawnIntoTheCanvas) {
-    PlayWindow w;
+    LogicalWindow w;
     PlayFixture f;
     ASSERT_TRUE(f.ready());
     f.setBoard({
@@ -204,7 +190,7 @@ TEST(PlayStateDraw, EmptyCellsAreNeverDrawnIntoTheCanvas) {
 }
 
 TEST(PlayStateDraw, BoardShowsAtItsScreenPlaceWithTheBackgroundInTheGaps) {
-    PlayWindow w;
+    LogicalWindow w;
     PlayFixture f(PlayFixture::Normal, 1, true);
     ASSERT_TRUE(f.ready());
     f.setBoard(FULL_BOARD);

@@ -4,7 +4,7 @@
 
 #include "app/Game.h"
 #include "gfx/GfxTestSupport.h"
-#include "gfx/GfxWindow.h"
+#include "support/LogicalWindow.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST_F(AnimatedSpriteTest, SingleFrameStrip) {
 }
 
 TEST_F(AnimatedSpriteTest, HiddenSpriteKeepsItsRhythmButIsNotDrawn) {
-    GfxWindow screen;
+    LogicalWindow screen;
     const sf::Texture picture = strip(4);
     AnimatedSprite sprite(picture, 28, 28, 0.2f, true, false);
     sprite.sprite.setPosition(100.0f, 50.0f);
@@ -143,7 +143,7 @@ TEST_F(AnimatedSpriteTest, HiddenSpriteKeepsItsRhythmButIsNotDrawn) {
 }
 
 TEST_F(AnimatedSpriteTest, FinishedSpriteIsNotDrawn) {
-    GfxWindow screen;
+    LogicalWindow screen;
     const sf::Texture picture = strip(1);
     AnimatedSprite sprite(picture, 28, 28, 0.2f, false, true);
     run(sprite, 16);

@@ -9,9 +9,9 @@
 #include "gfx/BMPFont.h"
 #include "gfx/BMPText.h"
 #include "gfx/GfxTestSupport.h"
-#include "gfx/GfxWindow.h"
 #include "gfx/GlyphMap.h"
 #include "gfx/TextAlign.h"
+#include "support/LogicalWindow.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(AnimatedTextTest, RisesThirtyPixelsASecondUntilJustAfterItsLifetime) {
 }
 
 TEST_F(AnimatedTextTest, DrawsWhileRunningAndNotOnceFinished) {
-    GfxWindow screen;
+    LogicalWindow screen;
     AnimatedText popup(font.createText(100, 100, "ab", TextAlign::Left), 0.8f);
     popup.draw(screen.window);
     EXPECT_EQ(screen.shown().getPixel(100, 100), patternColour(0, 0));
@@ -84,7 +84,7 @@ TEST_F(AnimatedTextTest, DrawsWhileRunningAndNotOnceFinished) {
 }
 
 TEST_F(AnimatedTextTest, TextWithoutGlyphsFinishesOnTimeAndDrawsNothing) {
-    GfxWindow screen;
+    LogicalWindow screen;
     AnimatedText popup(font.createText(100, 100, "%%%", TextAlign::Left), 0.8f);
     popup.draw(screen.window);
     EXPECT_TRUE(screen.blank());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogicalWindow.h"
 #include "title/TitleFixture.h"
 
 namespace title_test {
@@ -197,17 +198,13 @@ protected:
     MenuSceneDrawTest() : TitleTest(true) {}
 
     sf::Image frame() {
-        window.setVerticalSyncEnabled(false);
-        window.setView(sf::View(sf::FloatRect(0.0f, 0.0f, 320.0f, 240.0f)));
-        window.clear(sf::Color::Black);
-        scene->draw(window);
-        sf::Texture copy;
-        EXPECT_TRUE(copy.create(320, 240));
-        copy.update(window);
-        return copy.copyToImage();
+        screen.window.setView(sf::View(sf::FloatRect(0.0f, 0.0f, 320.0f, 240.0f)));
+        screen.window.clear(sf::Color::Black);
+        scene->draw(screen.window);
+        return screen.shown();
     }
 
-    sf::RenderWindow window{sf::VideoMode(320, 240), "title test", sf::Style::None};
+    LogicalWindow screen;
 };
 
 TEST_F(MenuSceneDrawTest, BackdropAndCentredTitleBeforeTheFirstUpdate) {

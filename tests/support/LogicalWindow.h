@@ -4,11 +4,11 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-// A small window to draw animations into, with a way to read back what was
-// drawn since the last clear.
-class GfxWindow {
+// A window of the logical 320x240 size, so that one of its pixels is one
+// logical pixel, with a way to read back what was drawn since the last clear.
+class LogicalWindow {
 public:
-    GfxWindow() : window(sf::VideoMode(320, 240), "gfx test", sf::Style::None) {
+    LogicalWindow() : window(sf::VideoMode(320, 240), "test", sf::Style::None) {
         window.setVerticalSyncEnabled(false);
         window.clear(sf::Color::Black);
     }
