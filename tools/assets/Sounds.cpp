@@ -87,15 +87,17 @@ Wave scoreChime() {
 Wave limitBump() {
     Wave w = silence(0.2);
     Random noise(0x11A1700Dull);
-    double phase = 0.0, low = 0.0;
+    double phase = 0.0, low = 0.0, lower = 0.0;
     for (size_t i = 0; i < w.size(); ++i) {
         double t = timeOf(i);
         double freq = 90.0 + 130.0 * std::exp(-t / 0.04);
         phase += 2.0 * PI * freq / RATE;
         double env = std::min(t / 0.002, 1.0) * std::exp(-t / 0.05);
-        // A touch of low-passed noise at the start is the knock of the bump.
+        // A touch of noise at the start is the knock of the bump; filtered
+        // twice, so it thuds instead of hissing.
         low += (noise.signedUnit() - low) * 0.05;
-        double knock = low * std::exp(-t / 0.008) * 2.5;
+        lower += (low - lower) * 0.05;
+        double knock = lower * std::exp(-t / 0.008) * 10.0;
         double body = std::sin(phase) + 0.25 * std::sin(2.0 * phase + 0.5);
         w[i] = env * body + knock;
     }
