@@ -40,7 +40,7 @@ long liveHeapBytes() {
 
 long updatesFromEnvironment() {
     const char* updates = std::getenv("BRIMVEX_SOAK_UPDATES");
-    return updates != nullptr ? std::atol(updates) : 20000;
+    return updates != nullptr ? std::atol(updates) : 80000;
 }
 
 const sf::Vector2f PARKED(4.0f, 4.0f);  // over no menu entry and off the board
