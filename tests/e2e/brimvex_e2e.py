@@ -37,8 +37,14 @@ def step(name):
     try:
         yield
     except StepFailed as failure:
+        for witness in on_failure:
+            witness(name)
         raise StepFailed(f"step '{name}' failed: {failure}") from None
     print(f"   ok ({time.monotonic() - started:.1f} s)", flush=True)
+
+
+# Called with the step's name when a step fails, e.g. to keep a screenshot.
+on_failure = []
 
 
 def fail(message):
@@ -237,15 +243,18 @@ class XServer:
 
     # The game polls keys and buttons once per update; on a loaded machine a
     # pass of its loop can stall, and a press shorter than the stall is never
-    # seen. Held longer, it still acts once: the menus latch held inputs.
+    # seen. Held longer, it still acts once: the menus latch held inputs. The
+    # release must be seen too, or the menus' latch, which clears only once
+    # everything is let go, swallows the next press.
     HOLD = 0.08 * SLACK
 
     def key(self, name, hold=None):
-        """Holds a key long enough for the game's 80 Hz polling to see it."""
+        """Holds a key long enough for the game's 80 Hz polling to see it, then
+        leaves it up long enough for the release to be seen."""
         self.xdotool("keydown", name)
         time.sleep(self.HOLD if hold is None else hold)
         self.xdotool("keyup", name)
-        time.sleep(0.04)
+        time.sleep(self.HOLD)
 
     def click(self, x, y, hold=None):
         self.move(x, y)
@@ -253,6 +262,7 @@ class XServer:
         self.button_down()
         time.sleep(self.HOLD if hold is None else hold)
         self.button_up()
+        time.sleep(self.HOLD)
 
     # -- windows
     def search(self, name=TITLE):

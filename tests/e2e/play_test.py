@@ -13,7 +13,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from brimvex_e2e import (AudioCapture, Brimvex, EffectMatcher, XServer, fail, fresh_workdir,
-                         main_guard, read_save, step, wait_for)
+                         main_guard, on_failure, read_save, step, wait_for)
 from brimvex_play import (fmt, heard, quit_to_title, scoring_slide, stable_hi_line,
                           wait_highlight, wait_pause, wait_title)
 from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, board_text, highlighted_item
@@ -28,6 +28,9 @@ def first_run(x, workdir, capture, matcher, kinds):
     try:
         with step('the 960x720 window titled "Brimvex!" shows the title'):
             window = game.game_window()
+            if SHOTS:
+                on_failure.append(lambda name: window.shot().save_png(
+                    os.path.join(SHOTS, "failure.png")))
             if (window.width, window.height) != (960, 720):
                 fail(f"window is {window.width}x{window.height}, not 960x720")
             wait_title(window, "the title menu")
