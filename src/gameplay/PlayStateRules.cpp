@@ -212,9 +212,7 @@ void PlayState::clearGroup(Game& game, const Group& group) {
         multiplier = 1;
     }
     lastGroup = n;
-    if (!practice) {
-        progressStep(game, n);
-    }
+    progressStep(game, n);  // nothing in practice
     checkPending = true;
     endDrag();
     game.playSound(0, game.scoreBuffer);
