@@ -31,6 +31,18 @@ protected:
                 << "item " << i;
         }
     }
+
+    // Whatever is held as the title comes up keeps the latch on: for a while
+    // the menu neither moves, sounds nor starts anything.
+    void expectHeldInputIgnored() {
+        for (int i = 0; i < 5; ++i) {
+            update();
+        }
+        EXPECT_TRUE(scene->latch);
+        expectHighlightOn(0);
+        EXPECT_EQ(selects(), 0);
+        EXPECT_EQ(t.game.nextScene, nullptr);
+    }
 };
 
 struct Entry {
@@ -250,13 +262,7 @@ TEST_F(MainStateTest, HoverSoundsOncePerEntryChange) {
 TEST_F(MainStateTest, TitleComingUpWithTheButtonHeldWaitsForRelease) {
     pointAt(160.0f, 118.0f);  // on Practice
     t.input->button = true;
-    for (int i = 0; i < 5; ++i) {
-        update();
-    }
-    EXPECT_TRUE(scene->latch);
-    expectHighlightOn(0);
-    EXPECT_EQ(selects(), 0);
-    EXPECT_EQ(t.game.nextScene, nullptr);
+    expectHeldInputIgnored();
 
     t.input->button = false;
     update();  // the latch clears at the end of this step
@@ -275,13 +281,7 @@ TEST_F(MainStateTest, TitleComingUpWithKeysHeldWaitsForRelease) {
         ASSERT_TRUE(scene->init(t.game));
         t.input->releaseAll();
         t.input->press(key);
-        for (int i = 0; i < 5; ++i) {
-            update();
-        }
-        EXPECT_TRUE(scene->latch);
-        expectHighlightOn(0);
-        EXPECT_EQ(selects(), 0);
-        EXPECT_EQ(t.game.nextScene, nullptr);
+        expectHeldInputIgnored();
         t.input->keys.clear();
         update();
         EXPECT_FALSE(scene->latch);
