@@ -155,7 +155,9 @@ TEST(GameSaveTriggers, ClosingTheWindowWritesTheBestScore) {
     EXPECT_EQ(saveFileBytes(), recordOf(4321, 6));
 }
 
-TEST(GameSaveTriggers, LeavingForTheTitleWritesTheBestScoreFirst) {
+// That the save comes before the title is made, so that a title which cannot
+// be made loses no score, is seen in MenuSceneFailureTest.
+TEST(GameSaveTriggers, LeavingForTheTitleWritesTheBestScoreAndMakesTheTitleAtOnce) {
     ScratchDir scratch(true);
     Game game(false, 0.0125f);
     game.hiscore = 987;
