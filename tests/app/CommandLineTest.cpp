@@ -311,6 +311,9 @@ TEST(ProgramEntry, MissingDataFailsTheStart) {
     });
     if (outer != nullptr) {
         setenv("DISPLAY", previous.c_str(), 1);
+        // The box kept a connection to the private display; it moves back
+        // while that server still runs, so no later test closes a dead one.
+        displayAvailable();
     } else {
         unsetenv("DISPLAY");
     }
