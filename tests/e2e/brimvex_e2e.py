@@ -155,6 +155,21 @@ class XServer:
             fail(f"the X server on {self.name} has no XTEST extension")
         self.root = self.display.screen().root
         self._atoms = {}
+        on_failure.append(self.keep_screen)
+
+    def keep_screen(self, step_name):
+        """Saves the whole screen as it is when a step fails, beside the test's
+        output (the build's tests/e2e under ctest), and says where."""
+        if self.display is None:
+            return
+        screen = self.display.screen()
+        script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        path = os.path.abspath(f"failure-{script}-{self.name[1:]}.png")
+        try:
+            self.shot(0, 0, screen.width_in_pixels, screen.height_in_pixels).save_png(path)
+        except (StepFailed, Xlib.error.XError, OSError):
+            return
+        print(f"   the screen at the failure: {path}", flush=True)
 
     def close(self):
         if self.display:

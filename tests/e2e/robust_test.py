@@ -16,8 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from brimvex_e2e import (Brimvex, XServer, copied_workdir, fail, main_guard, on_failure,
-                         read_save, step)
+from brimvex_e2e import Brimvex, XServer, copied_workdir, fail, main_guard, read_save, step
 from brimvex_screen import TileKinds
 from brimvex_play import quit_to_title, scoring_slide, stable_hi_line, wait_title
 
@@ -173,10 +172,6 @@ def unwritable(x):
 
 def main():
     x = XServer()
-    # The whole virtual screen at the moment a step failed, beside the test's
-    # output (the build's tests/e2e under ctest).
-    on_failure.append(lambda name: x.shot(0, 0, 1280, 1024).save_png(
-        f"failure-{'-'.join(PARTS)}.png"))
     try:
         for part in PARTS:
             {"data": broken_data, "audio": no_audio, "unwritable": unwritable}[part](x)
