@@ -472,8 +472,9 @@ class GameWindow:
     """The game's window: geometry read from the server, logical pixels mapped
     onto it through the scale the window actually has."""
 
-    def __init__(self, x_server, window, geometry):
+    def __init__(self, x_server, window, geometry, game=None):
         self.x = x_server
+        self.game = game  # the Brimvex run it belongs to, when known
         self.id = window
         self.left, self.top, self.width, self.height = geometry
         self.sx = self.width / LOGICAL_W
@@ -540,6 +541,12 @@ class Brimvex:
         with open(self.stdout_path, errors="replace") as f:
             return f.read()
 
+    def check_alive(self, what):
+        """Fails at once, with the status and standard error, if the game has ended."""
+        if not self.alive():
+            fail(f"the game ended with status {self.process.returncode} while waiting for "
+                 f"{what}; stderr: {self.stderr().strip()!r}")
+
     def kill(self):
         if self.alive():
             self.process.kill()
@@ -558,7 +565,7 @@ class Brimvex:
             return None
         window, geometry = wait_for("the game window", find, timeout)
         self.x.focus(window)
-        return GameWindow(self.x, window, geometry)
+        return GameWindow(self.x, window, geometry, self)
 
     def message_box(self, timeout=15):
         """Waits for a small window titled like the game: the message box."""

@@ -102,6 +102,8 @@ class TileKinds:
         last = [None, 0]
 
         def settled():
+            if window.game is not None:
+                window.game.check_alive(what)
             board = self.read(window, window.shot())
             if board is not None and board == last[0]:
                 last[1] += 1
