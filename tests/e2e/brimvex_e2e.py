@@ -36,12 +36,22 @@ import tempfile
 import time
 import wave
 
-import PIL.Image
-import Xlib.display
-import Xlib.error
-import Xlib.protocol.event
-from Xlib import X, XK
-from Xlib.ext import xtest
+try:
+    import PIL.Image
+    import Xlib.display
+    import Xlib.error
+    import Xlib.protocol.event
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+except ImportError:
+    # Debian's python3-xlib and python3-pil are there for Debian's own
+    # interpreter; a python3 found first on the PATH (a pyenv, a virtualenv)
+    # runs the script again under that one.
+    DEBIAN_PYTHON = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) == os.path.realpath(DEBIAN_PYTHON) or not os.path.exists(
+            DEBIAN_PYTHON):
+        raise
+    os.execv(DEBIAN_PYTHON, [DEBIAN_PYTHON, *sys.argv])
 
 LOGICAL_W, LOGICAL_H = 320, 240
 TITLE = "Brimvex!"
