@@ -13,15 +13,17 @@ Main entry points, for the test scripts beside this one and for others:
     .search(title) .dialogs(title) .all_windows() .title_of(w) .geometry(w)
     .request_close(window)  the window manager's close request
     .shot(x, y, w, h)       a Shot: .rgb(x, y), .region(...), .image (Pillow), .save_png(path)
+    .xdotool(*args)         xdotool on that display, for anything else
   Brimvex(x, binary, workdir, args, extra_env, user)
                             one run of the game; .game_window() gives a GameWindow
                             (logical 320x240 pixels mapped onto the real window),
                             .message_box(), .dismiss_box(w), .wait_exit(what),
-                            .stderr(), .stdout(), .kill()
+                            .check_alive(what), .stderr(), .stdout(), .kill()
   AudioCapture(dir), EffectMatcher(data_dir, names)
                             the game's sound captured, and which effects are in it
   step(name), fail(message), wait_for(what, predicate), main_guard(run)
-                            how a test names its steps and fails
+                            how a test names its steps and fails; a failed step
+                            also saves each live XServer's screen (failure-*.png)
   fresh_workdir(repo), copied_workdir(repo), read_save(path)
 """
 
