@@ -102,4 +102,10 @@ if(BRIMVEX_TESTS)
             ${BRIMVEX_INSTALL_BINDIR} ${BRIMVEX_INSTALL_GAMEDIR} ${BRIMVEX_INSTALL_GAMEDATADIR}
             ${CMAKE_INSTALL_DATADIR} ${CMAKE_INSTALL_MANDIR} "${BRIMVEX_ICON_SIZE_WORDS}")
     set_tests_properties(install.layout PROPERTIES LABELS install TIMEOUT 120)
+
+    # Builds the Debian package in a build of its own and checks it; needs
+    # dpkg-dev and lintian (scripts/packages.txt).
+    add_test(NAME package.deb
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${PROJECT_BINARY_DIR}/deb-package)
+    set_tests_properties(package.deb PROPERTIES LABELS deb TIMEOUT 600)
 endif()

@@ -52,6 +52,7 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 echo "== configure and build in $build"
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DBRIMVEX_TESTS=OFF -DBRIMVEX_BENCH=OFF -DBRIMVEX_TOOLS=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr \
@@ -59,11 +60,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DBRIMVEX_INSTALL_GAMEDIR=lib/games/brimvex \
     -DBRIMVEX_INSTALL_GAMEDATADIR=share/games/brimvex \
     -DCMAKE_CXX_FLAGS="$cxxflags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" > "$build.configure.log" 2>&1 || {
-    cat "$build.configure.log" >&2
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" > "$build/configure.log" 2>&1 || {
+    cat "$build/configure.log" >&2
     exit 1
 }
-rm -f "$build.configure.log"
+rm -f "$build/configure.log"
 cmake --build "$build" -j "$jobs"
 
 upstream=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
