@@ -114,7 +114,7 @@ if [ -n "$(ls -A "$scratch/cwd")" ] || [ -n "$(ls -A "$scratch/home")" ]; then
 fi
 
 echo "== lintian"
-if lintian --info --fail-on error,warning "$deb" > "$scratch/lintian.out" 2>&1; then
+if lintian -I --fail-on error,warning "$deb" > "$scratch/lintian.out" 2>&1; then
     # An override that no longer matches anything would hide the next real
     # warning of that name.
     if grep -E 'unused-override|mismatched-override' "$scratch/lintian.out"; then
