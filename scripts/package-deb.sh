@@ -15,20 +15,23 @@
 # The control file comes from packaging/debian/ through dpkg-gencontrol, with
 # Depends computed by dpkg-shlibdeps from the libraries the game really links.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 
+# Directories given are taken relative to where the script was started.
 build=$root/build-deb
 out=$root/dist
 lintian=yes
 while [ $# -gt 0 ]; do
     case $1 in
-        --build-dir) build=$(realpath -m -- "$2"); shift 2 ;;
-        --out) out=$(realpath -m -- "$2"); shift 2 ;;
+        --build-dir) build=$(realpath -m -- "${2:?}"); shift 2 ;;
+        --out) out=$(realpath -m -- "${2:?}"); shift 2 ;;
         --no-lintian) lintian=no; shift ;;
         *) echo "usage: $0 [--build-dir DIR] [--out DIR] [--no-lintian]" >&2; exit 2 ;;
     esac
 done
+# From the top of the tree, where dpkg-buildflags maps the file names in the
+# debugging information from.
+cd "$root"
 jobs=${BRIMVEX_JOBS:-$(nproc)}
 
 for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol dpkg-buildflags dpkg-parsechangelog; do
