@@ -9,22 +9,49 @@ namespace {
 
 const unsigned SEED = 7;
 
+// The boards below stand one row a line, top row first.
+// clang-format off
+
 // No line of this board makes a group wherever it is pulled: the kind
 // (3 * column + row) % 7 never repeats on both sides of a cell it enters.
 const std::vector<std::string> NO_GROUPS = {
-    "03625140", "14036251", "25140362", "36251403", "40362514", "51403625", "62514036", "03625140",
+    "03625140",
+    "14036251",
+    "25140362",
+    "36251403",
+    "40362514",
+    "51403625",
+    "62514036",
+    "03625140",
 };
 
-// The same board with three more of the kind at column 3, row 3 in column 4,
-// above and below row 3: pulling that tile one cell right makes a group of four.
+// The same board with three more of the kind at column 3, row 3 in column 4
+// (rows 2, 4 and 5): pulling that tile one cell right makes a group of four.
 const std::vector<std::string> GROUP_OF_FOUR_RIGHT = {
-    "03625140", "14036251", "25145362", "36251403", "40365514", "51405625", "62514036", "03625140",
+    "03625140",
+    "14036251",
+    "25145362",
+    "36251403",
+    "40365514",
+    "51405625",
+    "62514036",
+    "03625140",
 };
 
-// Its mirror image in column 2, for a pull to the left.
+// The same board with three more of that kind in column 2 (rows 1, 2 and 4):
+// pulling the tile one cell left makes a group of four.
 const std::vector<std::string> GROUP_OF_FOUR_LEFT = {
-    "03625140", "14536251", "25540362", "36251403", "40562514", "51403625", "62514036", "03625140",
+    "03625140",
+    "14536251",
+    "25540362",
+    "36251403",
+    "40562514",
+    "51403625",
+    "62514036",
+    "03625140",
 };
+
+// clang-format on
 
 // The centre of a cell on screen.
 float cellX(int column) {
