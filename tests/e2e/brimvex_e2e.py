@@ -526,6 +526,12 @@ class Brimvex:
         self.stdout_path = os.path.join(workdir, ".stdout")
         self._err = open(self.stderr_path, "w")
         self._out = open(self.stdout_path, "w")
+        # The title highlights the entry under the pointer at its first update,
+        # and the pointer stays where an earlier run's slide left it: over
+        # "Practice" or "Exit", a Return meant for "Start Game" would take that.
+        # A run starts with the pointer in the screen's corner, off the window.
+        if hasattr(x_server, "move"):
+            x_server.move(0, 0)
         self.process = subprocess.Popen(command, cwd=workdir, env=env, stdout=self._out,
                                         stderr=self._err, stdin=subprocess.DEVNULL)
 
