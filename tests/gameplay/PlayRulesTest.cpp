@@ -96,7 +96,8 @@ protected:
         return texts;
     }
 
-    int heard(const sf::SoundBuffer& buffer) const { return f.test.count(buffer); }
+    // Everything heard since the last call.
+    Sounds heard() { return f.test.sounds.take(); }
 
     PlayFixture f;
 };
@@ -236,9 +237,7 @@ TEST_F(PlayRules, ARowZeroTileDraggedUpStopsAtOnceWithTheLimitSound) {
     EXPECT_TRUE(f.play.settling);
     EXPECT_FALSE(f.play.selection.visible);
     EXPECT_EQ(at(2, 0), sf::Vector2f(50, 0));
-    ASSERT_EQ(f.test.heard.size(), 1u);
-    EXPECT_EQ(f.test.heard[0].voice, 0u);
-    EXPECT_EQ(f.test.heard[0].buffer, &f.game.limitBuffer);
+    EXPECT_EQ(heard(), Sounds{"limit@0"});
     EXPECT_EQ(f.play.score, 0);
 }
 
@@ -247,12 +246,12 @@ TEST_F(PlayRules, ARowSevenTileDraggedDownStopsAfterOneStepAtY177) {
     pull(centre(5, 7) + sf::Vector2f(0, 200));
     EXPECT_TRUE(f.play.dragging);
     EXPECT_EQ(at(5, 7).y, 177.0f);
-    EXPECT_EQ(heard(f.game.limitBuffer), 0);
+    EXPECT_EQ(heard(), Sounds{});
     f.run(1);
     EXPECT_FALSE(f.play.dragging);
     EXPECT_EQ(at(5, 7).y, 177.0f);
     EXPECT_EQ(at(5, 0).y, 2.0f);
-    EXPECT_EQ(heard(f.game.limitBuffer), 1);
+    EXPECT_EQ(heard(), Sounds{"limit@0"});
     EXPECT_EQ(f.play.score, 0);
 }
 
@@ -268,7 +267,7 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
         f.input.button = false;
         f.settle();
         f.setBoard(calmRows());
-        f.test.heard.clear();
+        f.test.sounds.clear();
         press(centre(k.column, 5));
         f.input.position = centre(k.column, 5) + sf::Vector2f(k.pull, 0);
         int updates = 0;
@@ -280,7 +279,7 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
         EXPECT_EQ(at(k.column, 5), sf::Vector2f(k.stoppedAt, 125)) << k.column;
         EXPECT_EQ(at(0, 5).x, k.stoppedAt - 25.0f * k.column) << k.column;
         EXPECT_EQ(at(k.column, 4), sf::Vector2f(25.0f * k.column, 100)) << k.column;
-        EXPECT_EQ(heard(f.game.limitBuffer), 1) << k.column;
+        EXPECT_EQ(heard(), Sounds{"limit@0"}) << k.column;
         EXPECT_EQ(f.play.score, 0);
         EXPECT_EQ(f.boardRows(), calmRows());
     }
@@ -308,12 +307,55 @@ TEST_F(PlayRules, ATileDraggedIntoTheNextRowBesideTwoOfItsKindClearsThree) {
     EXPECT_FALSE(f.play.selection.visible);
     EXPECT_EQ(f.play.multiplier, 1);
     EXPECT_EQ(f.play.lastGroup, 3);
-    ASSERT_FALSE(f.test.heard.empty());
-    EXPECT_EQ(f.test.heard.back().voice, 0u);
-    EXPECT_EQ(f.test.heard.back().buffer, &f.game.scoreBuffer);
-    EXPECT_EQ(heard(f.game.limitBuffer), 0);
+    EXPECT_EQ(heard(), Sounds{"score@0"});
     // The cleared line does not move on in the update that cleared it.
     EXPECT_EQ(at(2, 3).y, 101.0f);
+}
+
+// Tile (3, 3) pulled one cell each way, beside one tile of its kind on each
+// side of the cell it enters: every direction makes the same group of three.
+TEST_F(PlayRules, EveryPullDirectionMakesAGroupInTheCellItEnters) {
+    struct Pull {
+        const char* name;
+        sf::Vector2f towards;
+        sf::Vector2i entered;
+        sf::Vector2i across;  // the group's direction through the entered cell
+    };
+    const Pull pulls[] = {{"row left", {-200, 0}, {2, 3}, {0, 1}},
+                          {"row right", {200, 0}, {4, 3}, {0, 1}},
+                          {"column up", {0, -200}, {3, 2}, {1, 0}},
+                          {"column down", {0, 200}, {3, 4}, {1, 0}}};
+    for (const Pull& p : pulls) {
+        SCOPED_TRACE(p.name);
+        PlayFixture g;
+        ASSERT_TRUE(g.ready());
+        g.settle();
+        g.setBoard(calmRows());
+        const int kind = calmKind(3, 3);
+        const sf::Vector2i before = p.entered - p.across;
+        const sf::Vector2i after = p.entered + p.across;
+        g.play.setTile(before.x, before.y, kind);
+        g.play.setTile(after.x, after.y, kind);
+        // The cells beyond hold another kind, so the group is exactly three.
+        const sf::Vector2i beyond[] = {before - p.across, after + p.across};
+        for (sf::Vector2i b : beyond) {
+            g.play.setTile(b.x, b.y, (kind + 1) % 7);
+        }
+        g.input.button = true;
+        g.input.position = centre(3, 3);
+        g.run(1);
+        g.input.position = centre(3, 3) + p.towards;
+        for (int i = 0; i < 40 && g.play.dragging; ++i) {
+            g.run(1);
+        }
+        EXPECT_FALSE(g.play.dragging);
+        EXPECT_EQ(g.play.score, 15);
+        EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"});
+        EXPECT_EQ(g.play.cell(3, 3), -1);
+        EXPECT_EQ(g.play.cell(before.x, before.y), -1);
+        EXPECT_EQ(g.play.cell(after.x, after.y), -1);
+        EXPECT_NE(g.play.cell(p.entered.x, p.entered.y), -1);
+    }
 }
 
 TEST_F(PlayRules, GroupsAcrossAHorizontalSlideAreFoundToo) {
@@ -343,10 +385,7 @@ TEST_F(PlayRules, ALimitAndAGroupInTheSameUpdateScoreTheGroupAndTheScoreSoundIsL
     EXPECT_EQ(at(3, 6).y, 176.0f);
     EXPECT_EQ(f.play.score, 15);
     EXPECT_EQ(f.play.cell(5, 7), -1);
-    ASSERT_EQ(f.test.heard.size(), 2u);
-    EXPECT_EQ(f.test.heard[0].buffer, &f.game.limitBuffer);
-    EXPECT_EQ(f.test.heard[1].buffer, &f.game.scoreBuffer);
-    EXPECT_EQ(f.test.heard[1].voice, 0u);
+    EXPECT_EQ(heard(), (Sounds{"limit@0", "score@0"}));
 }
 
 TEST_F(PlayRules, GroupsOfThreeToEightScoreTheTableAndRaiseTheMultiplier) {
@@ -503,8 +542,7 @@ TEST(PlayRulesStart, AClickStillHeldAsPlayBeginsFindsNoGroupAboveTheBoard) {
         EXPECT_GT(f.play.tileSprite(g.x, g.y).getPosition().y, 175.0f) << g.x;
         EXPECT_EQ(f.play.score, 0) << g.x;
         EXPECT_EQ(f.boardRows(), before) << g.x;
-        EXPECT_EQ(f.test.count(f.game.limitBuffer), 1);
-        EXPECT_EQ(f.test.count(f.game.scoreBuffer), 0) << g.x;
+        EXPECT_EQ(f.test.sounds.all(), Sounds{"limit@0"}) << g.x;
         EXPECT_TRUE(f.play.animations.empty());
         EXPECT_EQ(f.play.tileSprite(7, 7).getTextureRect(), sf::IntRect(0, 0, 24, 24));
 

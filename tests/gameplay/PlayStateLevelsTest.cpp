@@ -31,15 +31,13 @@ TEST(PlayStateLevels, SeventhClearOfThreeReachesLevelTwoWithTheExcessCarried) {
         EXPECT_EQ(f.play.remaining, 25 - 4 * clear);
     }
     EXPECT_EQ(f.play.level, 1);
-    EXPECT_EQ(f.test.count(f.game.levelUpBuffer), 0);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{});
     EXPECT_TRUE(f.play.animations.empty());
 
     f.play.progressStep(f.game, 3);
     EXPECT_EQ(f.play.level, 2);
     EXPECT_EQ(f.play.remaining, 47);
-    ASSERT_EQ(f.test.heard.size(), 1u);
-    EXPECT_EQ(f.test.heard[0].voice, 1u);
-    EXPECT_EQ(f.test.heard[0].buffer, &f.game.levelUpBuffer);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{"levelup@1"});
     EXPECT_EQ(textOf(*f.play.levelText), "Level 02");
     ASSERT_EQ(floatingTexts(f.play), std::vector<std::string>{"LEVEL UP!"});
     auto* up = dynamic_cast<AnimatedText*>(f.play.animations[0]);
@@ -62,7 +60,7 @@ TEST(PlayStateLevels, OneClearRaisesTheLevelAtMostOnce) {
     f.play.progressStep(f.game, 3);  // still below zero: up again
     EXPECT_EQ(f.play.level, 3);
     EXPECT_EQ(f.play.remaining, -14 + 75);
-    EXPECT_EQ(f.test.count(f.game.levelUpBuffer), 2);
+    EXPECT_EQ(f.test.sounds.all(), (Sounds{"levelup@1", "levelup@1"}));
 }
 
 TEST(PlayStateLevels, BestScoreRisesOnlyAboveTheOldOneWithThatClearsLevel) {
@@ -105,7 +103,7 @@ TEST(PlayStateLevels, PracticeNeverTouchesLevelsOrTheBestScore) {
     EXPECT_EQ(f.game.hilevel, 4);
     EXPECT_EQ(f.play.level, 0);
     EXPECT_EQ(f.play.remaining, 0);
-    EXPECT_TRUE(f.test.heard.empty());
+    EXPECT_EQ(f.test.sounds.all(), Sounds{});
 }
 
 TEST(PlayStateLevels, PracticeClearThroughTheBoardLeavesTheBestScore) {
@@ -148,16 +146,14 @@ TEST(PlayStateScramble, HeldButtonScramblesOnceAndAgainEveryEightyOneUpdates) {
     f.input.position = buttonMiddle(f.play);
     std::vector<int> scrambledAt;
     for (int update = 1; update <= 200; ++update) {
-        const int before = f.test.count(f.game.scrambleBuffer);
         f.run(1);
-        if (f.test.count(f.game.scrambleBuffer) != before) {
+        const Sounds heard = f.test.sounds.take();
+        if (!heard.empty()) {
+            EXPECT_EQ(heard, Sounds{"scramble@0"}) << update;
             scrambledAt.push_back(update);
         }
     }
     EXPECT_EQ(scrambledAt, (std::vector<int>{1, 82, 163}));
-    for (const TestGame::Heard& h : f.test.heard) {
-        EXPECT_EQ(h.voice, 0u);
-    }
     EXPECT_FALSE(f.play.dragging);
 }
 
@@ -206,7 +202,7 @@ TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
     f.input.position = buttonMiddle(f.play);
     f.input.button = true;
     f.run(1);
-    ASSERT_EQ(f.test.count(f.game.scrambleBuffer), 1);
+    ASSERT_EQ(f.test.sounds.take(), Sounds{"scramble@0"});
     // Released: scramble steps and settle passes alternate.
     f.input.button = false;
     f.run(60);
@@ -214,7 +210,7 @@ TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
     f.input.button = true;
     f.run(2);
     f.input.button = false;
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 1);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{});
     EXPECT_EQ(f.boardRows(), dealt);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), COOLING);
     // Until the cooldown is over the tint stays; the first test after it shows hover.
@@ -225,7 +221,7 @@ TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
     }
     EXPECT_GE(f.play.scrambleCooldown, 1.0f);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), HOVER);
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 1);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{});
 }
 
 TEST(PlayStateScramble, TintsFollowThePointerAndLeavingRestoresNormalOnce) {
@@ -272,5 +268,5 @@ TEST(PlayStateScramble, DisabledControlsLeaveTheButtonAlone) {
     f.run(5);
     EXPECT_FALSE(f.play.scrambleHover);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), NORMAL);
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 0);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{});
 }

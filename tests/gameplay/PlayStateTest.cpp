@@ -143,7 +143,7 @@ TEST(PlayStateUpdate, ScrambleButtonIsIgnoredDuringADrag) {
     EXPECT_TRUE(f.play.dragging);
     EXPECT_FALSE(f.play.scrambleHover);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), sf::Color::White);
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 0);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{});
 }
 
 TEST(PlayStateUpdate, FloatingTextsAdvanceInEveryUpdate) {

@@ -124,7 +124,7 @@ TEST_F(PlaySceneRun, ResumeWithEscapeStillHeldPausesAgainAtOnce) {
     EXPECT_EQ(scene->pausedState.background.scroll, 0.0f);
     EXPECT_TRUE(scene->pausedState.latch);
     EXPECT_EQ(scene->playState.tileSprite(2, 3).getPosition(), where);
-    EXPECT_EQ(tg.count(game.selectBuffer), 1);
+    EXPECT_EQ(tg.sounds.all(), Sounds{"select@0"});
 }
 
 TEST_F(PlaySceneRun, PausingAndResumingKeepsTheStackAtMostOneDeep) {

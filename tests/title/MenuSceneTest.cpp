@@ -102,7 +102,7 @@ TEST_F(MenuSceneTest, LatchReleasesOnlyWhenEveryMenuInputIsUp) {
         update();
         EXPECT_FALSE(scene->latch);
     }
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
 }
 
 // Which menu events set the latch; the release step then clears it once
@@ -151,7 +151,7 @@ TEST_F(MenuSceneTest, EscapeOnTheMenuOnlyHoldsTheLatch) {
     EXPECT_FALSE(scene->latch) << "Escape does not latch by itself";
     EXPECT_EQ(scene->state, &scene->mainState);
     EXPECT_EQ(menu().selected, 0u);
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(t.game.quit);
 
     // Once latched by a move, held Escape keeps it set.
