@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 table="$root/tests/mutation/faults.tsv"
-workers=3
+workers=4
 pick=""
 check_only=false
 while getopts "j:k:n" option; do
@@ -38,7 +38,7 @@ started=$(date +%s)
 
 # Rows as "number<TAB>file<TAB>text<TAB>replacement<TAB>what<TAB>flags", after
 # the stale check; a stale row stops the run before anything is built.
-rows="$work/rows.tsv"
+rows="$work/rows.$$.tsv"
 python3 - "$table" "$root" "$pick" > "$rows" <<'EOF'
 import sys
 table, root, pick = sys.argv[1:4]
@@ -74,6 +74,7 @@ sys.exit(1 if stale else 0)
 EOF
 total=$(wc -l < "$rows")
 if $check_only; then
+    rm -f "$rows"
     echo "== $total rows apply"
     exit 0
 fi
@@ -94,17 +95,27 @@ cleanup() {
             rm -f "$copy/.planted"
         fi
     done
+    rm -f "$rows"
+    # Replaces the display script's own trap, so its display is stopped here.
+    if [[ -n ${BRIMVEX_XVFB_PID:-} ]]; then
+        kill "$BRIMVEX_XVFB_PID" 2> /dev/null || true
+    fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 prepare() {
     local copy=$1
+    # Built afresh every run: objects left from an older tree could outdate
+    # sources whose copies keep their old time stamps.
+    rm -rf "$copy"
     mkdir -p "$copy"
     # The tree as it stands, uncommitted edits included; builds and .git stay out.
     tar -C "$root" --exclude='./build*' --exclude='./.git' -cf - . | tar -C "$copy" -xpf -
-    cmake -S "$copy" -B "$copy/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVEX_BENCH=OFF \
-        > "$copy/configure.log" 2>&1
+    # No debug information and no tools or benchmarks: every fault relinks
+    # the test runners, and that is most of the time a fault takes.
+    cmake -S "$copy" -B "$copy/build" -DCMAKE_BUILD_TYPE=Release -DBRIMVEX_BENCH=OFF \
+        -DBRIMVEX_TOOLS=OFF -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold > "$copy/configure.log" 2>&1
     cmake --build "$copy/build" -j "$jobs" > "$copy/build.log" 2>&1
 }
 
@@ -156,13 +167,18 @@ worker() {
 for ((i = 0; i < workers; i++)); do
     copies+=("$work/tree-$i")
 done
+# Waited for by id: a plain wait would also wait for the virtual display.
+pids=()
 for copy in "${copies[@]}"; do
     prepare "$copy" &
+    pids+=($!)
 done
-if ! wait; then
-    echo "the unchanged tree does not build; see $work/tree-*/build.log" >&2
-    exit 1
-fi
+for pid in "${pids[@]}"; do
+    if ! wait "$pid"; then
+        echo "the unchanged tree does not build; see $work/tree-*/build.log" >&2
+        exit 1
+    fi
+done
 for copy in "${copies[@]}"; do
     if ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 \
         -LE 'e2e|install|bench|format' > "$copy/baseline.log" 2>&1; then

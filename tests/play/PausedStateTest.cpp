@@ -252,6 +252,21 @@ TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {
     EXPECT_EQ(heard(), Sounds{"select@0"});
 }
 
+// The pointer is read before the keys: a key in the update in which the
+// pointer moves onto an entry moves on from that entry.
+TEST_F(PausedMenu, PointerThenKeyInOneUpdate) {
+    release();
+    moveTo(160, 140);  // onto "Quit"
+    tg.input->press(sf::Keyboard::Up);
+    update();
+    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(colour(0), HIGHLIGHT);
+    EXPECT_EQ(colour(1), NORMAL);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
+    EXPECT_TRUE(menu.latch);
+    EXPECT_TRUE(open());
+}
+
 struct Keys {
     unsigned from;
     bool up;

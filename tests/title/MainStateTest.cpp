@@ -166,6 +166,34 @@ TEST_F(MainStateTest, MovePlusFireActivatesTheNewlyHighlightedEntry) {
     EXPECT_EQ(scene->states, std::vector<State*>{&scene->mainState});
 }
 
+// The pointer is read before the keys, so a key pressed in the update in which
+// the pointer moves onto an entry moves on from that entry.
+TEST_F(MainStateTest, PointerThenKeyInOneUpdate) {
+    struct Case {
+        unsigned pointed;
+        sf::Keyboard::Key key;
+        unsigned selected;
+        Sounds sounds;
+    };
+    const Case cases[] = {
+        {3, sf::Keyboard::Up, 2, {"select@0", "select@0"}},
+        {1, sf::Keyboard::Down, 2, {"select@0", "select@0"}},
+        {0, sf::Keyboard::Down, 1, {"select@0"}},  // already highlighted: no hover sound
+        {4, sf::Keyboard::Down, 4, {"select@0"}},  // the last entry: Down does nothing
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer on " << k.pointed << ", key " << k.key);
+        restart();
+        heard();
+        pointAt(160.0f, 104.0f + 14.0f * static_cast<float>(k.pointed));
+        t.input->press(k.key);
+        update();
+        expectHighlightOn(k.selected);
+        EXPECT_EQ(heard(), k.sounds);
+        t.input->releaseAll();
+    }
+}
+
 TEST_F(MainStateTest, PointingHighlightsWithoutActivating) {
     startMenu();
     pointAt(150.0f, 120.0f);
@@ -386,10 +414,15 @@ protected:
             selectByKeys(index);
             t.input->press(sf::Keyboard::Z);
         }
+        heard();
         update();
-        std::fprintf(stderr, "next scene %s, practice %d, latch %d\n",
+        std::string sounds;
+        for (const std::string& sound : heard()) {
+            sounds += " " + sound;
+        }
+        std::fprintf(stderr, "next scene %s, practice %d, latch %d, sounds%s\n",
                      t.game.nextScene != nullptr ? "waiting" : "missing", t.game.practice ? 1 : 0,
-                     scene->latch ? 1 : 0);
+                     scene->latch ? 1 : 0, sounds.c_str());
         std::fflush(stderr);
         std::exit(0);  // runs the scratch directory clean-up
     }
@@ -402,13 +435,18 @@ bool exitedNormally(int status) {
 TEST_F(MainStateDeathTest, StartGameAndPracticeAskForThePlayScene) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* const started =
-        "(next scene waiting, practice 0, latch 0|Failed to initialize the play scene)";
+        "(next scene waiting, practice 0, latch 0, sounds select@0\n|Failed to initialize the play "
+        "scene)";
     const char* const practising =
-        "(next scene waiting, practice 1, latch 0|Failed to initialize the play scene)";
+        "(next scene waiting, practice 1, latch 0, sounds select@0\n|Failed to initialize the play "
+        "scene)";
     EXPECT_EXIT(chooseAndReport(0, false), exitedNormally, started);
     EXPECT_EXIT(chooseAndReport(0, true), exitedNormally, started);
     EXPECT_EXIT(chooseAndReport(1, false), exitedNormally, practising);
-    EXPECT_EXIT(chooseAndReport(1, true), exitedNormally, practising);
+    // By click the pointer first moves the highlight onto "Practice", with its own click.
+    EXPECT_EXIT(chooseAndReport(1, true), exitedNormally,
+                "(next scene waiting, practice 1, latch 0, sounds select@0 select@0\n|Failed to "
+                "initialize the play scene)");
 }
 
 }  // namespace
