@@ -46,6 +46,27 @@ TEST(PlayStateLevels, SeventhClearOfThreeReachesLevelTwoWithTheExcessCarried) {
     EXPECT_EQ(up->text->sprites[0]->getTexture(), &f.scene.largeFont.texture);
 }
 
+// A clear of three at x1 uses four units: the level rises when that uses the
+// quota up exactly, and not one unit before.
+TEST(PlayStateLevels, TheLevelRisesWhenTheQuotaIsUsedUpExactly) {
+    struct Case {
+        std::int32_t remaining;
+        std::int32_t level;
+        Sounds sounds;
+    };
+    const Case cases[] = {{5, 1, {}}, {4, 2, {"levelup@1"}}, {3, 2, {"levelup@1"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.remaining);
+        PlayFixture f;
+        ASSERT_TRUE(f.ready());
+        f.play.remaining = k.remaining;
+        f.play.progressStep(f.game, 3);
+        EXPECT_EQ(f.play.level, k.level);
+        EXPECT_EQ(f.play.remaining, k.remaining - 4 + (k.level == 2 ? 50 : 0));
+        EXPECT_EQ(f.test.sounds.all(), k.sounds);
+    }
+}
+
 TEST(PlayStateLevels, OneClearRaisesTheLevelAtMostOnce) {
     PlayFixture f;
     ASSERT_TRUE(f.ready());
