@@ -489,6 +489,48 @@ TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
     EXPECT_TRUE(lostThree);
 }
 
+// A group smaller than the last drops the multiplier to 1; a lost x2 or more
+// floats beside the board, a multiplier of 1 has nothing to lose.
+TEST_F(PlayRules, ASmallerGroupFloatsTheLostMultiplierFromTwoOn) {
+    struct Case {
+        int multiplier;
+        std::vector<std::string> popups;
+    };
+    const Case cases[] = {{1, {}}, {2, {"x2"}}, {3, {"x3"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.multiplier);
+        PlayFixture g;
+        ASSERT_TRUE(g.ready());
+        g.settle();
+        g.setBoard(calmRows());
+        // Tile (3, 1) pulled into row 2 beside two of its kind on its left.
+        const int kind = calmKind(3, 1);
+        g.play.setTile(2, 2, kind);
+        g.play.setTile(1, 2, kind);
+        g.play.setTile(0, 2, (kind + 1) % 7);
+        g.play.multiplier = k.multiplier;
+        g.play.lastGroup = 4;
+        g.input.button = true;
+        g.input.position = centre(3, 1);
+        g.run(1);
+        g.input.position = centre(3, 1) + sf::Vector2f(0, 200);
+        for (int i = 0; i < 40 && g.play.dragging; ++i) {
+            g.run(1);
+        }
+        EXPECT_EQ(g.play.score, 15 * k.multiplier);
+        EXPECT_EQ(g.play.multiplier, 1);
+        EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"});
+        std::vector<std::string> popups;
+        for (Animation* a : g.play.animations) {
+            auto* t = dynamic_cast<AnimatedText*>(a);
+            if (t->text->sprites[0]->getTexture() == &g.scene.largeFont.texture) {
+                popups.push_back(textOf(*t->text));
+            }
+        }
+        EXPECT_EQ(popups, k.popups);
+    }
+}
+
 TEST_F(PlayRules, PullingBackAcrossTheStartTestsNothingAtTheOwnCell) {
     // Two of its kind stand beside the grabbed tile in its own row: a test at
     // its own cell would clear them.
