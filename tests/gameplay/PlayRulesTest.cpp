@@ -102,7 +102,7 @@ protected:
     PlayFixture f;
 };
 
-TEST_F(PlayRules, APressOnTheBorderOrOutsideStartsNothing) {
+TEST_F(PlayRules, APressOnTheBorderStartsNothingAndOnePixelInsideGrabs) {
     const sf::Vector2f points[] = {{60, 230}, {60, 100}, {160, 230}, {260, 100}, {160, 30}};
     for (sf::Vector2f p : points) {
         press(p);
@@ -111,11 +111,20 @@ TEST_F(PlayRules, APressOnTheBorderOrOutsideStartsNothing) {
         release();
         f.settle();
     }
-    // Just inside the corner begins one, framed on cell (0, 7).
-    press({61, 229});
-    EXPECT_TRUE(f.play.dragging);
-    EXPECT_TRUE(f.play.selection.visible);
-    EXPECT_EQ(f.play.selection.sprite.getPosition(), sf::Vector2f(58, 203));
+    // One pixel inside each edge and corner begins one, framed on the cell there.
+    const struct {
+        sf::Vector2f at;
+        sf::Vector2f frame;
+    } inside[] = {{{61, 100}, {58, 78}},    {{259, 100}, {233, 78}}, {{160, 31}, {158, 28}},
+                  {{160, 229}, {158, 203}}, {{61, 229}, {58, 203}},  {{259, 31}, {233, 28}}};
+    for (const auto& k : inside) {
+        press(k.at);
+        EXPECT_TRUE(f.play.dragging) << k.at.x << "," << k.at.y;
+        EXPECT_TRUE(f.play.selection.visible);
+        EXPECT_EQ(f.play.selection.sprite.getPosition(), k.frame) << k.at.x << "," << k.at.y;
+        release();
+        f.settle();
+    }
 }
 
 TEST_F(PlayRules, AHeldPointerThatMovesOntoTheBoardBeginsThereFramed) {
