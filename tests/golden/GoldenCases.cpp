@@ -9,17 +9,49 @@ namespace {
 
 const unsigned SEED = 7;
 
+// The boards below stand one row a line, top row first.
+// clang-format off
+
 // No line of this board makes a group wherever it is pulled: the kind
 // (3 * column + row) % 7 never repeats on both sides of a cell it enters.
 const std::vector<std::string> NO_GROUPS = {
-    "03625140", "14036251", "25140362", "36251403", "40362514", "51403625", "62514036", "03625140",
+    "03625140",
+    "14036251",
+    "25140362",
+    "36251403",
+    "40362514",
+    "51403625",
+    "62514036",
+    "03625140",
 };
 
-// The same board with three more of the kind at column 3, row 3 in column 4,
-// above and below row 3: pulling that tile one cell right makes a group of four.
-const std::vector<std::string> GROUP_OF_FOUR = {
-    "03625140", "14036251", "25145362", "36251403", "40365514", "51405625", "62514036", "03625140",
+// The same board with three more of the kind at column 3, row 3 in column 4
+// (rows 2, 4 and 5): pulling that tile one cell right makes a group of four.
+const std::vector<std::string> GROUP_OF_FOUR_RIGHT = {
+    "03625140",
+    "14036251",
+    "25145362",
+    "36251403",
+    "40365514",
+    "51405625",
+    "62514036",
+    "03625140",
 };
+
+// The same board with three more of that kind in column 2 (rows 1, 2 and 4):
+// pulling the tile one cell left makes a group of four.
+const std::vector<std::string> GROUP_OF_FOUR_LEFT = {
+    "03625140",
+    "14536251",
+    "25540362",
+    "36251403",
+    "40562514",
+    "51403625",
+    "62514036",
+    "03625140",
+};
+
+// clang-format on
 
 // The centre of a cell on screen.
 float cellX(int column) {
@@ -31,6 +63,9 @@ float cellY(int row) {
 
 // The title's "Credits" entry, from its first pixel row down.
 const float CREDITS_Y = 100.0f + 3.0f * 14.0f;
+
+// The pause menu's "Resume" entry, from its first pixel row down.
+const float RESUME_Y = 120.0f;
 
 // The scramble button's middle.
 const float SCRAMBLE_X = 295.0f;
@@ -56,6 +91,20 @@ sf::Image titlePointer() {
     return g.capture();
 }
 
+// The pointer lands on "Credits" in the same update as Down is pressed: the
+// pointer picks first, then the key moves on from there.
+sf::Image titlePointerAndKey() {
+    GoldenGame g;
+    g.startTitle();
+    g.run(3);
+    g.pointAt(150.0f, CREDITS_Y + 5.0f);
+    g.input.press(sf::Keyboard::Down);
+    g.run(1);
+    g.input.release(sf::Keyboard::Down);
+    g.run(20);
+    return g.capture();
+}
+
 sf::Image credits() {
     GoldenGame g;
     g.startTitle();
@@ -76,6 +125,12 @@ sf::Image pauseMenu() {
     g.input.releaseAll();
     g.run(2);
     g.tap(sf::Keyboard::Down);
+    // The pointer lands on "Resume" in the same update as Down is pressed
+    // again: the pointer picks first, then the key moves back down.
+    g.pointAt(160.0f, RESUME_Y + 5.0f);
+    g.input.press(sf::Keyboard::Down);
+    g.run(1);
+    g.input.releaseAll();
     g.run(30);
     return g.capture();
 }
@@ -113,15 +168,15 @@ sf::Image slideDown() {
     return midSlide(0.0f, 40.0f, 18);
 }
 
-// Pulls the tile at column 3, row 3 of GROUP_OF_FOUR right until it enters
-// column 4 and the group of four clears; returns with the button let go.
-void clearGroupOfFour(GoldenGame& g) {
-    g.setBoard(GROUP_OF_FOUR);
+// Pulls the tile at column 3, row 3 sideways by `dx` until it enters the next
+// column and the group of four there clears; returns with the button let go.
+void clearGroupOfFour(GoldenGame& g, const std::vector<std::string>& board, float dx) {
+    g.setBoard(board);
     g.pointAt(cellX(3), cellY(3));
     g.holdButton(true);
     g.run(1);
-    g.pointAt(cellX(3) + 40.0f, cellY(3));
-    // A pixel an update: the tile is in column 4 after some 25 of them.
+    g.pointAt(cellX(3) + dx, cellY(3));
+    // A pixel an update: the tile is in the next column after some 25 of them.
     for (int i = 0; i < 40 && g.play().score == 0; ++i) {
         g.run(1);
     }
@@ -131,7 +186,7 @@ void clearGroupOfFour(GoldenGame& g) {
 sf::Image clearWithPoints() {
     GoldenGame g;
     g.startPlay(false, SEED);
-    clearGroupOfFour(g);
+    clearGroupOfFour(g, GROUP_OF_FOUR_RIGHT, 40.0f);
     g.run(12);
     return g.capture();
 }
@@ -139,7 +194,7 @@ sf::Image clearWithPoints() {
 sf::Image fallAfterClear() {
     GoldenGame g;
     g.startPlay(false, SEED);
-    clearGroupOfFour(g);
+    clearGroupOfFour(g, GROUP_OF_FOUR_RIGHT, 40.0f);
     // The row glides back first; the fall starts once every tile is home.
     g.run(52);
     return g.capture();
@@ -151,7 +206,8 @@ sf::Image levelUp() {
     PlayState& play = g.play();
     play.remaining = 5;
     play.refreshTexts();
-    clearGroupOfFour(g);
+    // Pulled left, where the other clears pull right.
+    clearGroupOfFour(g, GROUP_OF_FOUR_LEFT, -40.0f);
     g.run(30);
     return g.capture();
 }
@@ -193,8 +249,14 @@ const std::vector<GoldenCase>& goldenCases() {
         {"title_keys", "the title, \"Window Mode\" highlighted after Down twice", titleKeys},
         {"title_pointer", "the title, \"Credits\" highlighted by the pointer after Down once",
          titlePointer},
+        {"title_pointer_and_key",
+         "the title, \"Exit\" highlighted: the pointer on \"Credits\" and Down in one update",
+         titlePointerAndKey},
         {"credits", "the credits page over the backdrop and the title picture", credits},
-        {"pause_menu", "the pause menu, \"Quit\" highlighted after Down", pauseMenu},
+        {"pause_menu",
+         "the pause menu, \"Quit\" highlighted: Down, then the pointer on \"Resume\" and Down "
+         "in one update",
+         pauseMenu},
         {"board_at_rest", "a new game's board at rest, score, level and quota", boardAtRest},
         {"slide_left", "row 3 pulled left: its left tile cut at the edge, a gap at the right end",
          slideLeft},
@@ -207,7 +269,8 @@ const std::vector<GoldenCase>& goldenCases() {
         {"clear_points", "a group of four cleared: points floating up, x2 multiplier, score 40",
          clearWithPoints},
         {"fall_after_clear", "tiles falling into the gaps, new ones dropping in", fallAfterClear},
-        {"level_up", "\"LEVEL UP!\" after the clear that meets the quota, level 02", levelUp},
+        {"level_up", "\"LEVEL UP!\" after a group of four pulled left meets the quota, level 02",
+         levelUp},
         {"practice_normal", "practice, the scramble button in its normal tint", practiceAtRest},
         {"practice_hover", "practice, the scramble button tinted under the pointer", practiceHover},
         {"practice_scrambled", "practice right after a scramble: dark button, \"Scrambled!\"",

@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/Texture.hpp>
 #include <cstdlib>
+#include <iostream>
 
 #include "gameplay/PlayState.h"
 #include "play/PlayScene.h"
@@ -25,8 +26,9 @@ GoldenGame::GoldenGame() {
 void GoldenGame::startTitle() {
     auto* menu = new MenuScene();
     if (!menu->init(game)) {
+        std::cerr << "the title scene did not load its pictures from data/" << std::endl;
         delete menu;
-        std::abort();
+        std::exit(1);
     }
     game.setScene(menu);
 }

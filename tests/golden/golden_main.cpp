@@ -1,6 +1,7 @@
 // Draws every golden frame and writes it (--write DIR) or compares it with the
 // references in DIR (--check DIR). Runs from the repository root, where the
-// game finds data/, or from the root given with --root.
+// game finds data/, or from the root given with --root. Writes nothing but
+// the pictures.
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     std::filesystem::path target;
     std::filesystem::path failures = "golden-failures";
     std::string only;
+    std::filesystem::path root;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--failures") {
             failures = value;
         } else if (arg == "--root") {
-            std::filesystem::current_path(value);
+            root = value;
         } else if (arg == "--case") {
             only = value;
         } else {
@@ -45,6 +47,12 @@ int main(int argc, char** argv) {
     }
     if (mode.empty()) {
         return usage();
+    }
+    // Folders given on the command line are taken from where it was typed.
+    target = std::filesystem::absolute(target);
+    failures = std::filesystem::absolute(failures);
+    if (!root.empty()) {
+        std::filesystem::current_path(root);
     }
     if (mode == "--write") {
         std::filesystem::create_directories(target);
