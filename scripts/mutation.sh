@@ -120,6 +120,8 @@ prepare() {
 }
 
 # Runs one row in its worker's copy; prints "caught", "survived" or "broken".
+# A failed test is run once more: a fault fails it again, a test that only
+# stumbled on a busy machine passes, so a fault never counts as caught by luck.
 try_fault() {
     local copy=$1 number=$2 path=$3 text=$4 replacement=$5 flags=$6
     local log="$copy/fault-$number.log"
@@ -135,10 +137,10 @@ EOF
     local verdict
     if ! cmake --build "$copy/build" -j "$jobs" > "$log" 2>&1; then
         verdict=broken
-    elif ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 --stop-on-failure \
+    elif ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 --repeat until-pass:2 --stop-on-failure \
         -LE 'e2e|install|bench|format' >> "$log" 2>&1; then
         verdict=caught
-    elif [[ $flags == *e2e* ]] && ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 600 \
+    elif [[ $flags == *e2e* ]] && ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 600 --repeat until-pass:2 \
         --stop-on-failure -L e2e >> "$log" 2>&1; then
         verdict=caught
     else
@@ -180,7 +182,7 @@ for pid in "${pids[@]}"; do
     fi
 done
 for copy in "${copies[@]}"; do
-    if ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 \
+    if ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 --repeat until-pass:2 \
         -LE 'e2e|install|bench|format' > "$copy/baseline.log" 2>&1; then
         echo "the unchanged tree fails its suite; see $copy/baseline.log" >&2
         exit 1

@@ -384,6 +384,7 @@ TEST_F(PlayRules, GroupsAcrossAHorizontalSlideAreFoundToo) {
         EXPECT_EQ(f.play.cell(g.x, g.y), -1) << g.x << "," << g.y;
     }
     EXPECT_EQ(f.play.cell(4, 2), calmKind(4, 2));
+    EXPECT_EQ(heard(), Sounds{"score@0"});
 }
 
 TEST_F(PlayRules, ALimitAndAGroupInTheSameUpdateScoreTheGroupAndTheScoreSoundIsLast) {
@@ -431,6 +432,7 @@ TEST_F(PlayRules, GroupsOfThreeToEightScoreTheTableAndRaiseTheMultiplier) {
             EXPECT_EQ(g.play.cell(c, 4), -1) << k.size << " column " << c;
         }
         EXPECT_EQ(g.play.cell(0, 4), calmKind(0, 4));
+        EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"}) << k.size;
     }
 }
 
@@ -460,6 +462,7 @@ TEST_F(PlayRules, FourTilesFloatTheirPointsCentredInTheirCells) {
     for (Animation* a : f.play.animations) {
         EXPECT_FLOAT_EQ(dynamic_cast<AnimatedText&>(*a).duration, 0.8f);
     }
+    EXPECT_EQ(heard(), Sounds{"score@0"});
 }
 
 TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
@@ -467,8 +470,14 @@ TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
         int size;
         int points;
         int multiplier;
+        Sounds sounds;
     };
-    const Clear sequence[] = {{3, 15, 1}, {4, 40, 2}, {5, 180, 3}, {5, 270, 3}, {3, 45, 1}};
+    // The fourth clear uses up the first level's quota.
+    const Clear sequence[] = {{3, 15, 1, {"score@0"}},
+                              {4, 40, 2, {"score@0"}},
+                              {5, 180, 3, {"score@0"}},
+                              {5, 270, 3, {"levelup@1", "score@0"}},
+                              {3, 45, 1, {"score@0"}}};
     int total = 0;
     for (const Clear& k : sequence) {
         f.input.button = false;
@@ -486,6 +495,7 @@ TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
         total += k.points;
         EXPECT_EQ(f.play.score, total) << k.size;
         EXPECT_EQ(f.play.multiplier, k.multiplier) << k.size;
+        EXPECT_EQ(heard(), k.sounds) << k.size;
     }
     bool lostThree = false;
     for (const Floating& t : floating(f.scene.largeFont)) {

@@ -110,6 +110,9 @@ TEST(PlayStateLevels, BestScoreRisesOnlyAboveTheOldOneWithThatClearsLevel) {
         f.play.progressStep(f.game, 3);
         EXPECT_EQ(f.game.hiscore, s.hiscore) << s.score;
         EXPECT_EQ(f.game.hilevel, s.hilevel) << s.score;
+        // Three tiles at x1 use four units of the quota.
+        EXPECT_EQ(f.test.sounds.take(), s.remainingBefore <= 4 ? Sounds{"levelup@1"} : Sounds{})
+            << s.score;
     }
 }
 
@@ -157,6 +160,7 @@ TEST(PlayStateLevels, PracticeClearThroughTheBoardLeavesTheBestScore) {
     EXPECT_EQ(f.game.hilevel, 4);
     EXPECT_EQ(f.play.level, 0);
     EXPECT_EQ(f.play.remainingText, nullptr);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{"score@0"}) << "no level-up in practice";
 }
 
 TEST(PlayStateScramble, HeldButtonScramblesOnceAndAgainEveryEightyOneUpdates) {
@@ -214,6 +218,7 @@ TEST(PlayStateScramble, ScrambleDealsANewBoardOnItsCellsAndFloatsScrambled) {
     EXPECT_FLOAT_EQ(text->text->sprites[0]->getPosition().y, at.y - 0.375f);
     EXPECT_EQ(text->text->sprites[0]->getTexture(), &f.scene.defaultFont.texture);
     EXPECT_FLOAT_EQ(text->duration, 0.8f);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{"scramble@0"});
 }
 
 TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {

@@ -221,6 +221,7 @@ TEST_F(PausedMenu, ButtonHeldOutsideTakesTheEntryItIsDraggedOnto) {
     moveTo(150, 125);
     update();
     EXPECT_EQ(scene.state, &scene.playState);
+    EXPECT_EQ(heard(), Sounds{"select@0"}) << "taking Resume, already highlighted";
 }
 
 TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 // The effects a game started, in order, each as "name@voice" ("score@0",
 // "levelup@1"). Tests compare the whole log, so a sound that must not play,
 // one on the wrong voice or two in the wrong order all show as a mismatch.
+// A test that makes the game play a sound and never looks at the log fails.
 using Sounds = std::vector<std::string>;
 
 class SoundLog {
@@ -18,21 +21,36 @@ public:
             entries.push_back(nameOf(buffer) + "@" + std::to_string(voice));
         };
     }
-    ~SoundLog() { game.soundPlayed = nullptr; }
+    ~SoundLog() {
+        game.soundPlayed = nullptr;
+        if (entries.size() > seen) {
+            ADD_FAILURE() << "sounds heard but never checked: "
+                          << ::testing::PrintToString(
+                                 Sounds(entries.begin() + seen, entries.end()));
+        }
+    }
     SoundLog(const SoundLog&) = delete;
     SoundLog& operator=(const SoundLog&) = delete;
 
     // Everything heard so far.
-    const Sounds& all() const { return entries; }
+    const Sounds& all() {
+        seen = entries.size();
+        return entries;
+    }
 
     // Everything heard since the last take; the log starts empty again.
     Sounds take() {
         Sounds taken;
         taken.swap(entries);
+        seen = 0;
         return taken;
     }
 
-    void clear() { entries.clear(); }
+    // For set-up steps whose sounds another test checks.
+    void clear() {
+        entries.clear();
+        seen = 0;
+    }
 
 private:
     std::string nameOf(const sf::SoundBuffer& buffer) const {
@@ -56,4 +74,5 @@ private:
 
     Game& game;
     Sounds entries;
+    std::size_t seen = 0;  // entries a test has looked at
 };

@@ -110,6 +110,8 @@ TEST_F(CreditsStateTest, TheKeyThatOpenedThePageDoesNotCloseIt) {
     }
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_TRUE(scene->latch);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}))
+        << "hover onto Credits, opening it; nothing more";
 }
 
 TEST_F(CreditsStateTest, NothingClosesThePageWhileDisabled) {
@@ -147,6 +149,7 @@ TEST_F(CreditsStateTest, OpensAndClosesAgainWithTheSameLines) {
         tap(sf::Keyboard::Z);
         ASSERT_EQ(scene->state, &scene->creditsState);
         EXPECT_EQ(scene->states.size(), 1u);
+        EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "leaving, opening again";
     }
     EXPECT_EQ(scene->creditsState.lines, lines);
 }

@@ -47,6 +47,7 @@ TEST_F(EntryStateTest, HeldKeyFromInitWaitsForRelease) {
     t.input->press(sf::Keyboard::Down);
     update();
     EXPECT_EQ(menu().selected, 1u);
+    EXPECT_EQ(heard(), Sounds{"select@0"}) << "only the fresh press";
 }
 
 }  // namespace

@@ -242,6 +242,7 @@ TEST_F(MainStateTest, HeldButtonDraggedOntoAnEntryActivatesItThere) {
     update();
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, opening it";
 }
 
 struct Point {
@@ -263,6 +264,7 @@ TEST_F(MainStateTest, EntryBoxesIncludeTheirEdges) {
         pointAt(p.x, p.y);
         update();
         EXPECT_EQ(menu().selected, p.hits ? 4u : 0u);
+        EXPECT_EQ(heard(), p.hits ? Sounds{"select@0"} : Sounds{});
     }
 }
 
