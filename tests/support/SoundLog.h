@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,7 +9,8 @@
 // The effects a game started, in order, each as "name@voice" ("score@0",
 // "levelup@1"). Tests compare the whole log, so a sound that must not play,
 // one on the wrong voice or two in the wrong order all show as a mismatch.
-// A test that makes the game play a sound and never looks at the log fails.
+// A test that makes the game play a sound and never looks at the log fails
+// (SoundLogCheck.cpp reports it to the test runner).
 using Sounds = std::vector<std::string>;
 
 class SoundLog {
@@ -23,14 +22,16 @@ public:
     }
     ~SoundLog() {
         game.soundPlayed = nullptr;
-        if (entries.size() > seen) {
-            ADD_FAILURE() << "sounds heard but never checked: "
-                          << ::testing::PrintToString(
-                                 Sounds(entries.begin() + seen, entries.end()));
+        if (entries.size() > seen && uncheckedReport != nullptr) {
+            uncheckedReport(
+                Sounds(entries.begin() + static_cast<std::ptrdiff_t>(seen), entries.end()));
         }
     }
     SoundLog(const SoundLog&) = delete;
     SoundLog& operator=(const SoundLog&) = delete;
+
+    // Told of the sounds heard after the last look when the log goes.
+    static inline void (*uncheckedReport)(const Sounds& unchecked) = nullptr;
 
     // Everything heard so far.
     const Sounds& all() {
