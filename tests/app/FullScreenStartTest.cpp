@@ -11,7 +11,8 @@ namespace {
 // Starts the real game on a virtual display of its own (so that no other
 // test's window is found), waits for its window and reports its size and
 // whether it bypasses the window manager, as a full-screen window does where
-// there is none; then kills the game.
+// there is none; then kills the game. Bounded in time, should the virtual
+// display not come up on a busy machine.
 std::string startedWindow(const std::string& args) {
     {
         std::ofstream probe("probe.sh");
@@ -29,7 +30,8 @@ std::string startedWindow(const std::string& args) {
                  "kill -9 $pid\n";
     }
     const std::string command =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' sh probe.sh " BRIMVEX_BINARY_DIR "/brimvex '" +
+        "timeout -k 5 60 xvfb-run -a -s '-screen 0 1280x1024x24' sh probe.sh " BRIMVEX_BINARY_DIR
+        "/brimvex '" +
         args + "' 2>&1";
     std::string said;
     std::FILE* pipe = popen(command.c_str(), "r");
