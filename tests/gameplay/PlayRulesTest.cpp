@@ -96,12 +96,13 @@ protected:
         return texts;
     }
 
-    int heard(const sf::SoundBuffer& buffer) const { return f.test.count(buffer); }
+    // Everything heard since the last call.
+    Sounds heard() { return f.test.sounds.take(); }
 
     PlayFixture f;
 };
 
-TEST_F(PlayRules, APressOnTheBorderOrOutsideStartsNothing) {
+TEST_F(PlayRules, APressOnTheBorderStartsNothingAndOnePixelInsideGrabs) {
     const sf::Vector2f points[] = {{60, 230}, {60, 100}, {160, 230}, {260, 100}, {160, 30}};
     for (sf::Vector2f p : points) {
         press(p);
@@ -110,11 +111,20 @@ TEST_F(PlayRules, APressOnTheBorderOrOutsideStartsNothing) {
         release();
         f.settle();
     }
-    // Just inside the corner begins one, framed on cell (0, 7).
-    press({61, 229});
-    EXPECT_TRUE(f.play.dragging);
-    EXPECT_TRUE(f.play.selection.visible);
-    EXPECT_EQ(f.play.selection.sprite.getPosition(), sf::Vector2f(58, 203));
+    // One pixel inside each edge and corner begins one, framed on the cell there.
+    const struct {
+        sf::Vector2f at;
+        sf::Vector2f frame;
+    } inside[] = {{{61, 100}, {58, 78}},    {{259, 100}, {233, 78}}, {{160, 31}, {158, 28}},
+                  {{160, 229}, {158, 203}}, {{61, 229}, {58, 203}},  {{259, 31}, {233, 28}}};
+    for (const auto& k : inside) {
+        press(k.at);
+        EXPECT_TRUE(f.play.dragging) << k.at.x << "," << k.at.y;
+        EXPECT_TRUE(f.play.selection.visible);
+        EXPECT_EQ(f.play.selection.sprite.getPosition(), k.frame) << k.at.x << "," << k.at.y;
+        release();
+        f.settle();
+    }
 }
 
 TEST_F(PlayRules, AHeldPointerThatMovesOntoTheBoardBeginsThereFramed) {
@@ -236,9 +246,7 @@ TEST_F(PlayRules, ARowZeroTileDraggedUpStopsAtOnceWithTheLimitSound) {
     EXPECT_TRUE(f.play.settling);
     EXPECT_FALSE(f.play.selection.visible);
     EXPECT_EQ(at(2, 0), sf::Vector2f(50, 0));
-    ASSERT_EQ(f.test.heard.size(), 1u);
-    EXPECT_EQ(f.test.heard[0].voice, 0u);
-    EXPECT_EQ(f.test.heard[0].buffer, &f.game.limitBuffer);
+    EXPECT_EQ(heard(), Sounds{"limit@0"});
     EXPECT_EQ(f.play.score, 0);
 }
 
@@ -247,12 +255,12 @@ TEST_F(PlayRules, ARowSevenTileDraggedDownStopsAfterOneStepAtY177) {
     pull(centre(5, 7) + sf::Vector2f(0, 200));
     EXPECT_TRUE(f.play.dragging);
     EXPECT_EQ(at(5, 7).y, 177.0f);
-    EXPECT_EQ(heard(f.game.limitBuffer), 0);
+    EXPECT_EQ(heard(), Sounds{});
     f.run(1);
     EXPECT_FALSE(f.play.dragging);
     EXPECT_EQ(at(5, 7).y, 177.0f);
     EXPECT_EQ(at(5, 0).y, 2.0f);
-    EXPECT_EQ(heard(f.game.limitBuffer), 1);
+    EXPECT_EQ(heard(), Sounds{"limit@0"});
     EXPECT_EQ(f.play.score, 0);
 }
 
@@ -268,7 +276,7 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
         f.input.button = false;
         f.settle();
         f.setBoard(calmRows());
-        f.test.heard.clear();
+        f.test.sounds.clear();
         press(centre(k.column, 5));
         f.input.position = centre(k.column, 5) + sf::Vector2f(k.pull, 0);
         int updates = 0;
@@ -280,7 +288,7 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
         EXPECT_EQ(at(k.column, 5), sf::Vector2f(k.stoppedAt, 125)) << k.column;
         EXPECT_EQ(at(0, 5).x, k.stoppedAt - 25.0f * k.column) << k.column;
         EXPECT_EQ(at(k.column, 4), sf::Vector2f(25.0f * k.column, 100)) << k.column;
-        EXPECT_EQ(heard(f.game.limitBuffer), 1) << k.column;
+        EXPECT_EQ(heard(), Sounds{"limit@0"}) << k.column;
         EXPECT_EQ(f.play.score, 0);
         EXPECT_EQ(f.boardRows(), calmRows());
     }
@@ -308,12 +316,55 @@ TEST_F(PlayRules, ATileDraggedIntoTheNextRowBesideTwoOfItsKindClearsThree) {
     EXPECT_FALSE(f.play.selection.visible);
     EXPECT_EQ(f.play.multiplier, 1);
     EXPECT_EQ(f.play.lastGroup, 3);
-    ASSERT_FALSE(f.test.heard.empty());
-    EXPECT_EQ(f.test.heard.back().voice, 0u);
-    EXPECT_EQ(f.test.heard.back().buffer, &f.game.scoreBuffer);
-    EXPECT_EQ(heard(f.game.limitBuffer), 0);
+    EXPECT_EQ(heard(), Sounds{"score@0"});
     // The cleared line does not move on in the update that cleared it.
     EXPECT_EQ(at(2, 3).y, 101.0f);
+}
+
+// Tile (3, 3) pulled one cell each way, beside one tile of its kind on each
+// side of the cell it enters: every direction makes the same group of three.
+TEST_F(PlayRules, EveryPullDirectionMakesAGroupInTheCellItEnters) {
+    struct Pull {
+        const char* name;
+        sf::Vector2f towards;
+        sf::Vector2i entered;
+        sf::Vector2i across;  // the group's direction through the entered cell
+    };
+    const Pull pulls[] = {{"row left", {-200, 0}, {2, 3}, {0, 1}},
+                          {"row right", {200, 0}, {4, 3}, {0, 1}},
+                          {"column up", {0, -200}, {3, 2}, {1, 0}},
+                          {"column down", {0, 200}, {3, 4}, {1, 0}}};
+    for (const Pull& p : pulls) {
+        SCOPED_TRACE(p.name);
+        PlayFixture g;
+        ASSERT_TRUE(g.ready());
+        g.settle();
+        g.setBoard(calmRows());
+        const int kind = calmKind(3, 3);
+        const sf::Vector2i before = p.entered - p.across;
+        const sf::Vector2i after = p.entered + p.across;
+        g.play.setTile(before.x, before.y, kind);
+        g.play.setTile(after.x, after.y, kind);
+        // The cells beyond hold another kind, so the group is exactly three.
+        const sf::Vector2i beyond[] = {before - p.across, after + p.across};
+        for (sf::Vector2i b : beyond) {
+            g.play.setTile(b.x, b.y, (kind + 1) % 7);
+        }
+        g.input.button = true;
+        g.input.position = centre(3, 3);
+        g.run(1);
+        g.input.position = centre(3, 3) + p.towards;
+        for (int i = 0; i < 40 && g.play.dragging; ++i) {
+            g.run(1);
+        }
+        EXPECT_FALSE(g.play.dragging);
+        EXPECT_EQ(g.play.score, 15);
+        EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"});
+        EXPECT_EQ(g.play.cell(3, 3), -1);
+        EXPECT_EQ(g.play.cell(before.x, before.y), -1);
+        EXPECT_EQ(g.play.cell(after.x, after.y), -1);
+        EXPECT_NE(g.play.cell(p.entered.x, p.entered.y), -1);
+    }
 }
 
 TEST_F(PlayRules, GroupsAcrossAHorizontalSlideAreFoundToo) {
@@ -333,6 +384,7 @@ TEST_F(PlayRules, GroupsAcrossAHorizontalSlideAreFoundToo) {
         EXPECT_EQ(f.play.cell(g.x, g.y), -1) << g.x << "," << g.y;
     }
     EXPECT_EQ(f.play.cell(4, 2), calmKind(4, 2));
+    EXPECT_EQ(heard(), Sounds{"score@0"});
 }
 
 TEST_F(PlayRules, ALimitAndAGroupInTheSameUpdateScoreTheGroupAndTheScoreSoundIsLast) {
@@ -343,10 +395,7 @@ TEST_F(PlayRules, ALimitAndAGroupInTheSameUpdateScoreTheGroupAndTheScoreSoundIsL
     EXPECT_EQ(at(3, 6).y, 176.0f);
     EXPECT_EQ(f.play.score, 15);
     EXPECT_EQ(f.play.cell(5, 7), -1);
-    ASSERT_EQ(f.test.heard.size(), 2u);
-    EXPECT_EQ(f.test.heard[0].buffer, &f.game.limitBuffer);
-    EXPECT_EQ(f.test.heard[1].buffer, &f.game.scoreBuffer);
-    EXPECT_EQ(f.test.heard[1].voice, 0u);
+    EXPECT_EQ(heard(), (Sounds{"limit@0", "score@0"}));
 }
 
 TEST_F(PlayRules, GroupsOfThreeToEightScoreTheTableAndRaiseTheMultiplier) {
@@ -383,6 +432,7 @@ TEST_F(PlayRules, GroupsOfThreeToEightScoreTheTableAndRaiseTheMultiplier) {
             EXPECT_EQ(g.play.cell(c, 4), -1) << k.size << " column " << c;
         }
         EXPECT_EQ(g.play.cell(0, 4), calmKind(0, 4));
+        EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"}) << k.size;
     }
 }
 
@@ -412,6 +462,7 @@ TEST_F(PlayRules, FourTilesFloatTheirPointsCentredInTheirCells) {
     for (Animation* a : f.play.animations) {
         EXPECT_FLOAT_EQ(dynamic_cast<AnimatedText&>(*a).duration, 0.8f);
     }
+    EXPECT_EQ(heard(), Sounds{"score@0"});
 }
 
 TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
@@ -419,8 +470,14 @@ TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
         int size;
         int points;
         int multiplier;
+        Sounds sounds;
     };
-    const Clear sequence[] = {{3, 15, 1}, {4, 40, 2}, {5, 180, 3}, {5, 270, 3}, {3, 45, 1}};
+    // The fourth clear uses up the first level's quota.
+    const Clear sequence[] = {{3, 15, 1, {"score@0"}},
+                              {4, 40, 2, {"score@0"}},
+                              {5, 180, 3, {"score@0"}},
+                              {5, 270, 3, {"levelup@1", "score@0"}},
+                              {3, 45, 1, {"score@0"}}};
     int total = 0;
     for (const Clear& k : sequence) {
         f.input.button = false;
@@ -438,6 +495,7 @@ TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
         total += k.points;
         EXPECT_EQ(f.play.score, total) << k.size;
         EXPECT_EQ(f.play.multiplier, k.multiplier) << k.size;
+        EXPECT_EQ(heard(), k.sounds) << k.size;
     }
     bool lostThree = false;
     for (const Floating& t : floating(f.scene.largeFont)) {
@@ -448,6 +506,48 @@ TEST_F(PlayRules, GrowingGroupsRaiseTheMultiplierAndASmallerOneDropsIt) {
         }
     }
     EXPECT_TRUE(lostThree);
+}
+
+// A group smaller than the last drops the multiplier to 1; a lost x2 or more
+// floats beside the board, a multiplier of 1 has nothing to lose.
+TEST_F(PlayRules, ASmallerGroupFloatsTheLostMultiplierFromTwoOn) {
+    struct Case {
+        int multiplier;
+        std::vector<std::string> popups;
+    };
+    const Case cases[] = {{1, {}}, {2, {"x2"}}, {3, {"x3"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.multiplier);
+        PlayFixture g;
+        ASSERT_TRUE(g.ready());
+        g.settle();
+        g.setBoard(calmRows());
+        // Tile (3, 1) pulled into row 2 beside two of its kind on its left.
+        const int kind = calmKind(3, 1);
+        g.play.setTile(2, 2, kind);
+        g.play.setTile(1, 2, kind);
+        g.play.setTile(0, 2, (kind + 1) % 7);
+        g.play.multiplier = k.multiplier;
+        g.play.lastGroup = 4;
+        g.input.button = true;
+        g.input.position = centre(3, 1);
+        g.run(1);
+        g.input.position = centre(3, 1) + sf::Vector2f(0, 200);
+        for (int i = 0; i < 40 && g.play.dragging; ++i) {
+            g.run(1);
+        }
+        EXPECT_EQ(g.play.score, 15 * k.multiplier);
+        EXPECT_EQ(g.play.multiplier, 1);
+        EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"});
+        std::vector<std::string> popups;
+        for (Animation* a : g.play.animations) {
+            auto* t = dynamic_cast<AnimatedText*>(a);
+            if (t->text->sprites[0]->getTexture() == &g.scene.largeFont.texture) {
+                popups.push_back(textOf(*t->text));
+            }
+        }
+        EXPECT_EQ(popups, k.popups);
+    }
 }
 
 TEST_F(PlayRules, PullingBackAcrossTheStartTestsNothingAtTheOwnCell) {
@@ -503,8 +603,7 @@ TEST(PlayRulesStart, AClickStillHeldAsPlayBeginsFindsNoGroupAboveTheBoard) {
         EXPECT_GT(f.play.tileSprite(g.x, g.y).getPosition().y, 175.0f) << g.x;
         EXPECT_EQ(f.play.score, 0) << g.x;
         EXPECT_EQ(f.boardRows(), before) << g.x;
-        EXPECT_EQ(f.test.count(f.game.limitBuffer), 1);
-        EXPECT_EQ(f.test.count(f.game.scoreBuffer), 0) << g.x;
+        EXPECT_EQ(f.test.sounds.all(), Sounds{"limit@0"}) << g.x;
         EXPECT_TRUE(f.play.animations.empty());
         EXPECT_EQ(f.play.tileSprite(7, 7).getTextureRect(), sf::IntRect(0, 0, 24, 24));
 

@@ -31,21 +31,40 @@ TEST(PlayStateLevels, SeventhClearOfThreeReachesLevelTwoWithTheExcessCarried) {
         EXPECT_EQ(f.play.remaining, 25 - 4 * clear);
     }
     EXPECT_EQ(f.play.level, 1);
-    EXPECT_EQ(f.test.count(f.game.levelUpBuffer), 0);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{});
     EXPECT_TRUE(f.play.animations.empty());
 
     f.play.progressStep(f.game, 3);
     EXPECT_EQ(f.play.level, 2);
     EXPECT_EQ(f.play.remaining, 47);
-    ASSERT_EQ(f.test.heard.size(), 1u);
-    EXPECT_EQ(f.test.heard[0].voice, 1u);
-    EXPECT_EQ(f.test.heard[0].buffer, &f.game.levelUpBuffer);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{"levelup@1"});
     EXPECT_EQ(textOf(*f.play.levelText), "Level 02");
     ASSERT_EQ(floatingTexts(f.play), std::vector<std::string>{"LEVEL UP!"});
     auto* up = dynamic_cast<AnimatedText*>(f.play.animations[0]);
     EXPECT_FLOAT_EQ(up->duration, 1.6f);
     EXPECT_EQ(up->text->sprites[0]->getPosition(), sf::Vector2f(115.0f, 130.0f));
     EXPECT_EQ(up->text->sprites[0]->getTexture(), &f.scene.largeFont.texture);
+}
+
+// A clear of three at x1 uses four units: the level rises when that uses the
+// quota up exactly, and not one unit before.
+TEST(PlayStateLevels, TheLevelRisesWhenTheQuotaIsUsedUpExactly) {
+    struct Case {
+        std::int32_t remaining;
+        std::int32_t level;
+        Sounds sounds;
+    };
+    const Case cases[] = {{5, 1, {}}, {4, 2, {"levelup@1"}}, {3, 2, {"levelup@1"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.remaining);
+        PlayFixture f;
+        ASSERT_TRUE(f.ready());
+        f.play.remaining = k.remaining;
+        f.play.progressStep(f.game, 3);
+        EXPECT_EQ(f.play.level, k.level);
+        EXPECT_EQ(f.play.remaining, k.remaining - 4 + (k.level == 2 ? 50 : 0));
+        EXPECT_EQ(f.test.sounds.all(), k.sounds);
+    }
 }
 
 TEST(PlayStateLevels, OneClearRaisesTheLevelAtMostOnce) {
@@ -62,7 +81,7 @@ TEST(PlayStateLevels, OneClearRaisesTheLevelAtMostOnce) {
     f.play.progressStep(f.game, 3);  // still below zero: up again
     EXPECT_EQ(f.play.level, 3);
     EXPECT_EQ(f.play.remaining, -14 + 75);
-    EXPECT_EQ(f.test.count(f.game.levelUpBuffer), 2);
+    EXPECT_EQ(f.test.sounds.all(), (Sounds{"levelup@1", "levelup@1"}));
 }
 
 TEST(PlayStateLevels, BestScoreRisesOnlyAboveTheOldOneWithThatClearsLevel) {
@@ -91,6 +110,9 @@ TEST(PlayStateLevels, BestScoreRisesOnlyAboveTheOldOneWithThatClearsLevel) {
         f.play.progressStep(f.game, 3);
         EXPECT_EQ(f.game.hiscore, s.hiscore) << s.score;
         EXPECT_EQ(f.game.hilevel, s.hilevel) << s.score;
+        // Three tiles at x1 use four units of the quota.
+        EXPECT_EQ(f.test.sounds.take(), s.remainingBefore <= 4 ? Sounds{"levelup@1"} : Sounds{})
+            << s.score;
     }
 }
 
@@ -105,7 +127,7 @@ TEST(PlayStateLevels, PracticeNeverTouchesLevelsOrTheBestScore) {
     EXPECT_EQ(f.game.hilevel, 4);
     EXPECT_EQ(f.play.level, 0);
     EXPECT_EQ(f.play.remaining, 0);
-    EXPECT_TRUE(f.test.heard.empty());
+    EXPECT_EQ(f.test.sounds.all(), Sounds{});
 }
 
 TEST(PlayStateLevels, PracticeClearThroughTheBoardLeavesTheBestScore) {
@@ -138,6 +160,7 @@ TEST(PlayStateLevels, PracticeClearThroughTheBoardLeavesTheBestScore) {
     EXPECT_EQ(f.game.hilevel, 4);
     EXPECT_EQ(f.play.level, 0);
     EXPECT_EQ(f.play.remainingText, nullptr);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{"score@0"}) << "no level-up in practice";
 }
 
 TEST(PlayStateScramble, HeldButtonScramblesOnceAndAgainEveryEightyOneUpdates) {
@@ -148,16 +171,14 @@ TEST(PlayStateScramble, HeldButtonScramblesOnceAndAgainEveryEightyOneUpdates) {
     f.input.position = buttonMiddle(f.play);
     std::vector<int> scrambledAt;
     for (int update = 1; update <= 200; ++update) {
-        const int before = f.test.count(f.game.scrambleBuffer);
         f.run(1);
-        if (f.test.count(f.game.scrambleBuffer) != before) {
+        const Sounds heard = f.test.sounds.take();
+        if (!heard.empty()) {
+            EXPECT_EQ(heard, Sounds{"scramble@0"}) << update;
             scrambledAt.push_back(update);
         }
     }
     EXPECT_EQ(scrambledAt, (std::vector<int>{1, 82, 163}));
-    for (const TestGame::Heard& h : f.test.heard) {
-        EXPECT_EQ(h.voice, 0u);
-    }
     EXPECT_FALSE(f.play.dragging);
 }
 
@@ -197,6 +218,7 @@ TEST(PlayStateScramble, ScrambleDealsANewBoardOnItsCellsAndFloatsScrambled) {
     EXPECT_FLOAT_EQ(text->text->sprites[0]->getPosition().y, at.y - 0.375f);
     EXPECT_EQ(text->text->sprites[0]->getTexture(), &f.scene.defaultFont.texture);
     EXPECT_FLOAT_EQ(text->duration, 0.8f);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{"scramble@0"});
 }
 
 TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
@@ -206,7 +228,7 @@ TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
     f.input.position = buttonMiddle(f.play);
     f.input.button = true;
     f.run(1);
-    ASSERT_EQ(f.test.count(f.game.scrambleBuffer), 1);
+    ASSERT_EQ(f.test.sounds.take(), Sounds{"scramble@0"});
     // Released: scramble steps and settle passes alternate.
     f.input.button = false;
     f.run(60);
@@ -214,7 +236,7 @@ TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
     f.input.button = true;
     f.run(2);
     f.input.button = false;
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 1);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{});
     EXPECT_EQ(f.boardRows(), dealt);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), COOLING);
     // Until the cooldown is over the tint stays; the first test after it shows hover.
@@ -225,7 +247,7 @@ TEST(PlayStateScramble, ClickDuringTheCooldownDoesNothing) {
     }
     EXPECT_GE(f.play.scrambleCooldown, 1.0f);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), HOVER);
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 1);
+    EXPECT_EQ(f.test.sounds.take(), Sounds{});
 }
 
 TEST(PlayStateScramble, TintsFollowThePointerAndLeavingRestoresNormalOnce) {
@@ -272,5 +294,5 @@ TEST(PlayStateScramble, DisabledControlsLeaveTheButtonAlone) {
     f.run(5);
     EXPECT_FALSE(f.play.scrambleHover);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), NORMAL);
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 0);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{});
 }

@@ -143,7 +143,7 @@ TEST(PlayStateUpdate, ScrambleButtonIsIgnoredDuringADrag) {
     EXPECT_TRUE(f.play.dragging);
     EXPECT_FALSE(f.play.scrambleHover);
     EXPECT_EQ(f.play.scrambleSprite.getColor(), sf::Color::White);
-    EXPECT_EQ(f.test.count(f.game.scrambleBuffer), 0);
+    EXPECT_EQ(f.test.sounds.all(), Sounds{});
 }
 
 TEST(PlayStateUpdate, FloatingTextsAdvanceInEveryUpdate) {
@@ -213,3 +213,34 @@ TEST(PlayStateDraw, BoardShowsAtItsScreenPlaceWithTheBackgroundInTheGaps) {
     f.play.draw(w.window);
     EXPECT_EQ(w.shown().getPixel(60 + 175 + 12, 30 + 205 + 2), background);
 }
+
+namespace {
+
+// From back to front: the backdrop, the texts beside the board, the board,
+// the selection frame around the grabbed tile and the floating texts. Each
+// layer is tinted apart, and one point where all of the upper three overlap
+// and one where only board and frame do tell their order.
+TEST(PlayStateDraw, FloatingTextsOverTheSelectionFrameOverTheBoard) {
+    LogicalWindow w;
+    PlayFixture f(PlayFixture::Normal, 1, true);
+    ASSERT_TRUE(f.ready());
+    f.setBoard(FULL_BOARD);
+    const sf::Color frame(0, 90, 0, 255);
+    const sf::Color floating(90, 0, 0, 255);
+    const sf::Color level(0, 0, 120, 255);
+    // The frame around tile (2, 2), at 110..134 x 80..104 on screen.
+    f.play.selection.visible = true;
+    f.play.selection.sprite.setPosition(108.0f, 78.0f);
+    f.play.selection.sprite.setColor(sf::Color::Green);
+    f.play.floatText(f.scene.defaultFont, 120, 90, "8", TextAlign::Left, 0.8f);
+    dynamic_cast<AnimatedText&>(*f.play.animations.back()).text->setColor(sf::Color::Red);
+    f.play.levelText->setColor(sf::Color::Blue);
+    f.play.draw(w.window);
+    const sf::Image shown = w.shown();
+    EXPECT_EQ(shown.getPixel(122, 95), floating);
+    EXPECT_EQ(shown.getPixel(112, 82), frame);
+    EXPECT_EQ(shown.getPixel(60 + 25 * 5 + 12, 30 + 12), standInTileColour(FULL_BOARD[0][5] - '0'));
+    EXPECT_EQ(shown.getPixel(200, 10), level);
+}
+
+}  // namespace

@@ -102,9 +102,10 @@ TEST(Replay, AShortGameWithFourClearsALevelUpAndAPause) {
     EXPECT_EQ(play.lastGroup, 3);
     EXPECT_EQ(game.hiscore, 675);
     EXPECT_EQ(game.hilevel, 2);
-    EXPECT_EQ(test.count(game.scoreBuffer), 4);
-    EXPECT_EQ(test.count(game.limitBuffer), 1);
-    EXPECT_EQ(test.count(game.levelUpBuffer), 1);
+    // The pause menu's "Resume" between the second and third clears; the last
+    // clear ends at the edge and reaches level 2 on the other voice.
+    EXPECT_EQ(test.sounds.all(), (Sounds{"score@0", "score@0", "select@0", "score@0", "limit@0",
+                                         "levelup@1", "score@0"}));
 
     std::srand(SEED);
     for (int i = 0; i < 64; ++i) {

@@ -29,8 +29,10 @@ struct PausedMenu : ::testing::Test {
     void release() {
         tg.input->releaseAll();
         update();
-        tg.heard.clear();
+        tg.sounds.clear();
     }
+
+    Sounds heard() { return tg.sounds.take(); }
 
     void moveTo(float x, float y) { tg.input->position = sf::Vector2f(x, y); }
 
@@ -99,7 +101,7 @@ TEST_F(PausedMenu, DisabledControlsOnlyScrollTheBackdrop) {
     EXPECT_TRUE(open());
     EXPECT_EQ(menu.selected, 0u);
     EXPECT_EQ(game.nextScene, nullptr);
-    EXPECT_TRUE(tg.heard.empty());
+    EXPECT_EQ(heard(), Sounds{});
 }
 
 enum class Held { Fire, Up, Down, Button };
@@ -130,7 +132,7 @@ TEST_P(HeldAtOpening, IsIgnoredUntilReleasedWhilePointingStillMoves) {
     }
     EXPECT_TRUE(open());
     EXPECT_EQ(menu.selected, 0u);
-    EXPECT_TRUE(tg.heard.empty());
+    EXPECT_EQ(heard(), Sounds{});
 
     // Onto "Quit" with the input still held: the highlight follows, nothing is taken.
     moveTo(160, 140);
@@ -142,7 +144,7 @@ TEST_P(HeldAtOpening, IsIgnoredUntilReleasedWhilePointingStillMoves) {
     EXPECT_EQ(menu.selected, 1u);
     EXPECT_EQ(colour(1), HIGHLIGHT);
     EXPECT_EQ(colour(0), NORMAL);
-    EXPECT_EQ(tg.count(game.selectBuffer), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
     EXPECT_TRUE(menu.latch);
 
     tg.input->releaseAll();
@@ -179,18 +181,19 @@ TEST_P(ClickAt, TakesTheEntryWhoseRectangleHoldsThePointerEdgesIncluded) {
             EXPECT_EQ(scene.state, &scene.playState);
             EXPECT_TRUE(scene.states.empty());
             EXPECT_EQ(game.nextScene, nullptr);
-            EXPECT_EQ(tg.count(game.selectBuffer), 1);
+            EXPECT_EQ(heard(), Sounds{"select@0"});
             break;
         case Click::Quit:
             EXPECT_TRUE(open());
             EXPECT_NE(dynamic_cast<MenuScene*>(game.nextScene), nullptr);
-            EXPECT_EQ(tg.count(game.selectBuffer), 2);  // the highlight moving, then the take
+            // The highlight moving, then the take.
+            EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
             break;
         case Click::Neither:
             EXPECT_TRUE(open());
             EXPECT_EQ(game.nextScene, nullptr);
             EXPECT_EQ(menu.selected, 0u);
-            EXPECT_TRUE(tg.heard.empty());
+            EXPECT_EQ(heard(), Sounds{});
             break;
     }
 }
@@ -218,6 +221,7 @@ TEST_F(PausedMenu, ButtonHeldOutsideTakesTheEntryItIsDraggedOnto) {
     moveTo(150, 125);
     update();
     EXPECT_EQ(scene.state, &scene.playState);
+    EXPECT_EQ(heard(), Sounds{"select@0"}) << "taking Resume, already highlighted";
 }
 
 TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {
@@ -225,12 +229,12 @@ TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {
     moveTo(150, 136);
     update();
     EXPECT_EQ(menu.selected, 1u);
-    EXPECT_EQ(tg.count(game.selectBuffer), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
 
     moveTo(170, 144);  // within the entry already highlighted: silent
     update();
     EXPECT_EQ(menu.selected, 1u);
-    EXPECT_EQ(tg.count(game.selectBuffer), 1);
+    EXPECT_EQ(heard(), Sounds{});
 
     tg.input->press(sf::Keyboard::Up);
     update();
@@ -241,12 +245,27 @@ TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {
     EXPECT_EQ(menu.selected, 0u);
     EXPECT_EQ(colour(0), HIGHLIGHT);
     EXPECT_EQ(colour(1), NORMAL);
-    EXPECT_EQ(tg.count(game.selectBuffer), 2);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
 
     moveTo(171, 144);
     update();
     EXPECT_EQ(menu.selected, 1u);
-    EXPECT_EQ(tg.count(game.selectBuffer), 3);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
+}
+
+// The pointer is read before the keys: a key in the update in which the
+// pointer moves onto an entry moves on from that entry.
+TEST_F(PausedMenu, PointerThenKeyInOneUpdate) {
+    release();
+    moveTo(160, 140);  // onto "Quit"
+    tg.input->press(sf::Keyboard::Up);
+    update();
+    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(colour(0), HIGHLIGHT);
+    EXPECT_EQ(colour(1), NORMAL);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
+    EXPECT_TRUE(menu.latch);
+    EXPECT_TRUE(open());
 }
 
 struct Keys {
@@ -284,7 +303,7 @@ TEST_P(KeysInOneUpdate, ApplyUpThenDown) {
     EXPECT_EQ(menu.selected, keys.to);
     EXPECT_EQ(colour(keys.to), HIGHLIGHT);
     EXPECT_EQ(colour(1 - keys.to), NORMAL);
-    EXPECT_EQ(tg.count(game.selectBuffer), keys.sounds);
+    EXPECT_EQ(heard(), Sounds(static_cast<std::size_t>(keys.sounds), "select@0"));
     EXPECT_EQ(menu.latch, keys.latched);
     EXPECT_TRUE(open());
 }
@@ -301,7 +320,7 @@ TEST_F(PausedMenu, FireTakesTheHighlightedEntry) {
     update();
     EXPECT_EQ(scene.state, &scene.playState);
     EXPECT_TRUE(scene.states.empty());
-    EXPECT_EQ(tg.count(game.selectBuffer), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(PlaySceneRun, ResumeWithEscapeStillHeldPausesAgainAtOnce) {
     EXPECT_EQ(scene->pausedState.background.scroll, 0.0f);
     EXPECT_TRUE(scene->pausedState.latch);
     EXPECT_EQ(scene->playState.tileSprite(2, 3).getPosition(), where);
-    EXPECT_EQ(tg.count(game.selectBuffer), 1);
+    EXPECT_EQ(tg.sounds.all(), Sounds{"select@0"});
 }
 
 TEST_F(PlaySceneRun, PausingAndResumingKeepsTheStackAtMostOneDeep) {
@@ -135,6 +135,7 @@ TEST_F(PlaySceneRun, PausingAndResumingKeepsTheStackAtMostOneDeep) {
             press(sf::Keyboard::Escape);  // resumed into an immediate pause
         }
         resume();
+        EXPECT_EQ(tg.sounds.take(), Sounds{"select@0"}) << "Resume taken";
         EXPECT_EQ(paused(), round % 2 == 1);
         EXPECT_EQ(scene->states.size(), paused() ? 1u : 0u);
         tg.input->releaseAll();
@@ -142,6 +143,7 @@ TEST_F(PlaySceneRun, PausingAndResumingKeepsTheStackAtMostOneDeep) {
         EXPECT_LE(scene->states.size(), 1u);
         if (paused()) {
             resume();
+            EXPECT_EQ(tg.sounds.take(), Sounds{"select@0"}) << "Resume taken again";
         }
         EXPECT_EQ(scene->state, &scene->playState);
         EXPECT_TRUE(scene->states.empty());
@@ -182,6 +184,7 @@ TEST_F(PlaySceneRun, PausedPlayPicksUpExactlyWhereItStood) {
         EXPECT_EQ(scene->playState.tileSprite(c, 7).getPosition(), frozen[c]);
     }
     resume();
+    EXPECT_EQ(tg.sounds.all(), Sounds{"select@0"}) << "Resume taken";
     ASSERT_EQ(scene->state, &scene->playState);
     bothPlay(5);
     for (int r = 0; r < 8; ++r) {
@@ -220,6 +223,7 @@ TEST_F(PlaySceneRun, AnimationsStandStillWhilePaused) {
     tg.input->button = true;
     update();
     EXPECT_FLOAT_EQ(scene->playState.selection.elapsed, elapsed + game.step);
+    EXPECT_EQ(tg.sounds.all(), Sounds{"select@0"}) << "Resume taken";
 }
 
 // Hands the loop exactly one step per pass.
@@ -265,6 +269,7 @@ TEST_F(PlaySceneRun, QuitWritesTheSaveAndTheTitleReplacesThePlaySceneAfterThatUp
     ASSERT_TRUE(SaveRecord::decode(bytes.data(), bytes.size(), score, level));
     EXPECT_EQ(score, 4321);
     EXPECT_EQ(level, 7);
+    EXPECT_EQ(tg.sounds.all(), (Sounds{"select@0", "select@0"})) << "Down to Quit, Quit taken";
 }
 
 TEST(PlaySceneStart, NormalGameNeedsNoScrambleButton) {

@@ -23,10 +23,8 @@ protected:
         t.input->releaseAll();
         update();
         ASSERT_FALSE(scene->latch);
-        heardBefore = selects();
+        ASSERT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, opening it";
     }
-
-    int heardBefore = 0;
 };
 
 TEST_F(CreditsStateTest, SevenCentredLinesInTheirRows) {
@@ -85,7 +83,7 @@ TEST_F(CreditsStateTest, FireEscapeOrAClickAnywhereGoesBackToTheMenu) {
         EXPECT_EQ(scene->state, &scene->mainState);
         EXPECT_TRUE(scene->states.empty());
         EXPECT_TRUE(scene->latch);
-        EXPECT_EQ(selects(), heardBefore + 1);
+        EXPECT_EQ(heard(), Sounds{"select@0"});
 
         // Back on the menu with "Credits" highlighted; the closing input,
         // still held, does nothing there.
@@ -95,7 +93,7 @@ TEST_F(CreditsStateTest, FireEscapeOrAClickAnywhereGoesBackToTheMenu) {
         EXPECT_EQ(scene->state, &scene->mainState);
         EXPECT_EQ(menu().selected, 3u);
         EXPECT_EQ(colourOf(*menu().items[3]), HIGHLIGHT);
-        EXPECT_EQ(selects(), heardBefore + 1);
+        EXPECT_EQ(heard(), Sounds{});
         t.input->releaseAll();
         t.input->keys.clear();
         update();
@@ -112,6 +110,8 @@ TEST_F(CreditsStateTest, TheKeyThatOpenedThePageDoesNotCloseIt) {
     }
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_TRUE(scene->latch);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}))
+        << "hover onto Credits, opening it; nothing more";
 }
 
 TEST_F(CreditsStateTest, NothingClosesThePageWhileDisabled) {
@@ -124,7 +124,7 @@ TEST_F(CreditsStateTest, NothingClosesThePageWhileDisabled) {
         update();
     }
     EXPECT_EQ(scene->state, &scene->creditsState);
-    EXPECT_EQ(selects(), heardBefore);
+    EXPECT_EQ(heard(), Sounds{});
 }
 
 TEST_F(CreditsStateTest, UpAndDownDoNothingOnThePage) {
@@ -135,7 +135,7 @@ TEST_F(CreditsStateTest, UpAndDownDoNothingOnThePage) {
         update();
     }
     EXPECT_EQ(scene->state, &scene->creditsState);
-    EXPECT_EQ(selects(), heardBefore);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(scene->latch) << "only the latch looks at them, and it was clear";
     EXPECT_EQ(menu().selected, 3u);
 }
@@ -149,6 +149,7 @@ TEST_F(CreditsStateTest, OpensAndClosesAgainWithTheSameLines) {
         tap(sf::Keyboard::Z);
         ASSERT_EQ(scene->state, &scene->creditsState);
         EXPECT_EQ(scene->states.size(), 1u);
+        EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "leaving, opening again";
     }
     EXPECT_EQ(scene->creditsState.lines, lines);
 }

@@ -27,12 +27,12 @@ TEST_F(EntryStateTest, MenuActsAtTheEarliestAtTheSecondUpdate) {
     t.input->press(sf::Keyboard::Down);
     update();
     EXPECT_EQ(menu().selected, 0u);
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(scene->latch);
 
     update();
     EXPECT_EQ(menu().selected, 1u);
-    EXPECT_EQ(selects(), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
 }
 
 TEST_F(EntryStateTest, HeldKeyFromInitWaitsForRelease) {
@@ -47,6 +47,7 @@ TEST_F(EntryStateTest, HeldKeyFromInitWaitsForRelease) {
     t.input->press(sf::Keyboard::Down);
     update();
     EXPECT_EQ(menu().selected, 1u);
+    EXPECT_EQ(heard(), Sounds{"select@0"}) << "only the fresh press";
 }
 
 }  // namespace

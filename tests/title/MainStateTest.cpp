@@ -40,7 +40,7 @@ protected:
         }
         EXPECT_TRUE(scene->latch);
         expectHighlightOn(0);
-        EXPECT_EQ(selects(), 0);
+        EXPECT_EQ(heard(), Sounds{});
         EXPECT_EQ(t.game.nextScene, nullptr);
     }
 };
@@ -121,47 +121,77 @@ TEST_F(MainStateTest, UpOnTheFirstAndDownOnTheLastDoNothing) {
     t.input->press(sf::Keyboard::Up);
     update();
     expectHighlightOn(0);
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(scene->latch);
     // No latch, so the other key acts at once, even with Up still held.
     t.input->press(sf::Keyboard::Down);
     t.input->release(sf::Keyboard::Up);
     update();
     expectHighlightOn(1);
-    EXPECT_EQ(selects(), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
     t.input->releaseAll();
     update();
 
     selectByKeys(4);
-    const int heard = selects();
+    heard();
     t.input->press(sf::Keyboard::Down);
     update();
     expectHighlightOn(4);
-    EXPECT_EQ(selects(), heard);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(scene->latch);
 }
 
 TEST_F(MainStateTest, UpAndDownInOneStepApplyUpFirst) {
     startMenu();
     selectByKeys(2);
-    const int heard = selects();
+    heard();
     t.input->press(sf::Keyboard::Up);
     t.input->press(sf::Keyboard::Down);
     update();
     expectHighlightOn(2);
-    EXPECT_EQ(selects(), heard + 2);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
     EXPECT_TRUE(scene->latch);
 }
 
 TEST_F(MainStateTest, MovePlusFireActivatesTheNewlyHighlightedEntry) {
     startMenu();
     selectByKeys(2);
+    heard();
     t.input->press(sf::Keyboard::Down);
     t.input->press(sf::Keyboard::Z);
     update();
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "the move, then opening the credits";
     EXPECT_EQ(menu().selected, 3u);
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_EQ(scene->states, std::vector<State*>{&scene->mainState});
+}
+
+// The pointer is read before the keys, so a key pressed in the update in which
+// the pointer moves onto an entry moves on from that entry.
+TEST_F(MainStateTest, PointerThenKeyInOneUpdate) {
+    struct Case {
+        unsigned pointed;
+        sf::Keyboard::Key key;
+        unsigned selected;
+        Sounds sounds;
+    };
+    const Case cases[] = {
+        {3, sf::Keyboard::Up, 2, {"select@0", "select@0"}},
+        {1, sf::Keyboard::Down, 2, {"select@0", "select@0"}},
+        {0, sf::Keyboard::Down, 1, {"select@0"}},  // already highlighted: no hover sound
+        {4, sf::Keyboard::Down, 4, {"select@0"}},  // the last entry: Down does nothing
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer on " << k.pointed << ", key " << k.key);
+        restart();
+        heard();
+        pointAt(160.0f, 104.0f + 14.0f * static_cast<float>(k.pointed));
+        t.input->press(k.key);
+        update();
+        expectHighlightOn(k.selected);
+        EXPECT_EQ(heard(), k.sounds);
+        t.input->releaseAll();
+    }
 }
 
 TEST_F(MainStateTest, PointingHighlightsWithoutActivating) {
@@ -170,7 +200,7 @@ TEST_F(MainStateTest, PointingHighlightsWithoutActivating) {
     update();
     expectHighlightOn(1);
     EXPECT_EQ(menu().lastMouse, sf::Vector2f(150.0f, 120.0f));
-    EXPECT_EQ(selects(), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
     EXPECT_FALSE(scene->latch);
     EXPECT_EQ(t.game.nextScene, nullptr);
 
@@ -192,12 +222,12 @@ TEST_F(MainStateTest, AStationaryPointerLeavesAKeyboardMoveAlone) {
     expectHighlightOn(2);
 
     // The button takes it back even without a move, and activates in the same step.
-    const int heard = selects();
+    heard();
     t.input->button = true;
     update();
     EXPECT_EQ(menu().selected, 3u);
     EXPECT_EQ(scene->state, &scene->creditsState);
-    EXPECT_EQ(selects(), heard + 2) << "hover onto Credits, then opening it";
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, then opening it";
 }
 
 TEST_F(MainStateTest, HeldButtonDraggedOntoAnEntryActivatesItThere) {
@@ -212,6 +242,7 @@ TEST_F(MainStateTest, HeldButtonDraggedOntoAnEntryActivatesItThere) {
     update();
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, opening it";
 }
 
 struct Point {
@@ -233,6 +264,7 @@ TEST_F(MainStateTest, EntryBoxesIncludeTheirEdges) {
         pointAt(p.x, p.y);
         update();
         EXPECT_EQ(menu().selected, p.hits ? 4u : 0u);
+        EXPECT_EQ(heard(), p.hits ? Sounds{"select@0"} : Sounds{});
     }
 }
 
@@ -248,14 +280,12 @@ TEST_F(MainStateTest, HoverSoundsOncePerEntryChange) {
         {161.0f, 120.0f, false},  // Practice again
         {150.0f, 101.0f, true},   // back to Start Game
     };
-    int expected = 0;
     for (const Point& p : path) {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
         pointAt(p.x, p.y);
         update();
         update();
-        expected += p.hits ? 1 : 0;
-        EXPECT_EQ(selects(), expected);
+        EXPECT_EQ(heard(), p.hits ? Sounds{"select@0"} : Sounds{});
     }
 }
 
@@ -269,7 +299,7 @@ TEST_F(MainStateTest, TitleComingUpWithTheButtonHeldWaitsForRelease) {
     expectHighlightOn(0);
     update();  // the resting pointer now takes the highlight, without a click
     expectHighlightOn(1);
-    EXPECT_EQ(selects(), 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
     EXPECT_EQ(t.game.nextScene, nullptr);
 }
 
@@ -299,7 +329,7 @@ TEST_F(MainStateTest, NothingReactsWhileDisabled) {
         update();
     }
     expectHighlightOn(0);
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(t.game.quit);
     EXPECT_EQ(scene->state, &scene->mainState);
     EXPECT_EQ(menu().lastMouse, sf::Vector2f(0.0f, 0.0f));
@@ -310,12 +340,12 @@ TEST_F(MainStateTest, ExitQuitsWithoutSoundOrSaveFile) {
     t.game.hilevel = 7;
     startMenu();
     selectByKeys(4);
-    const int heard = selects();
+    heard();
     t.input->press(sf::Keyboard::Z);
     update();
     EXPECT_TRUE(t.game.quit);
     EXPECT_TRUE(scene->latch);
-    EXPECT_EQ(selects(), heard);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(std::filesystem::exists("savegame.dat"));
     EXPECT_EQ(std::filesystem::current_path(), art.dir.path);
 }
@@ -326,7 +356,7 @@ TEST_F(MainStateTest, ExitByClick) {
     t.input->button = true;
     update();
     EXPECT_TRUE(t.game.quit);
-    EXPECT_EQ(selects(), 1) << "only the hover onto Exit";
+    EXPECT_EQ(heard(), Sounds{"select@0"}) << "only the hover onto Exit";
     EXPECT_FALSE(std::filesystem::exists("savegame.dat"));
 }
 
@@ -337,7 +367,7 @@ TEST_F(MainStateTest, ToggleDisplayModeTwice) {
     ASSERT_TRUE(t.game.window.isOpen());
     selectByKeys(2);
     MenuScene* const before = scene.get();
-    int heard = selects();
+    heard();
 
     t.input->press(sf::Keyboard::Return);
     update();
@@ -348,13 +378,13 @@ TEST_F(MainStateTest, ToggleDisplayModeTwice) {
     EXPECT_EQ(topEdge(*menu().items[2]), 128.0f);
     expectHighlightOn(2);
     EXPECT_TRUE(scene->latch);
-    EXPECT_EQ(selects(), ++heard);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
 
     // Still held: no second toggle until a fresh press.
     update();
     update();
     EXPECT_TRUE(t.game.fullscreen);
-    EXPECT_EQ(selects(), heard);
+    EXPECT_EQ(heard(), Sounds{});
     t.input->releaseAll();
     update();
 
@@ -364,7 +394,7 @@ TEST_F(MainStateTest, ToggleDisplayModeTwice) {
     EXPECT_EQ(shownText(*menu().items[2]), "Window Mode");
     EXPECT_EQ(leftEdge(*menu().items[2]), 127.0f);
     expectHighlightOn(2);
-    EXPECT_EQ(selects(), heard + 1);
+    EXPECT_EQ(heard(), Sounds{"select@0"});
     EXPECT_EQ(t.game.window.getSize(), sf::Vector2u(960, 720));
     EXPECT_EQ(scene.get(), before);
     EXPECT_EQ(scene->state, &scene->mainState);
@@ -386,10 +416,15 @@ protected:
             selectByKeys(index);
             t.input->press(sf::Keyboard::Z);
         }
+        heard();
         update();
-        std::fprintf(stderr, "next scene %s, practice %d, latch %d\n",
+        std::string sounds;
+        for (const std::string& sound : heard()) {
+            sounds += " " + sound;
+        }
+        std::fprintf(stderr, "next scene %s, practice %d, latch %d, sounds%s\n",
                      t.game.nextScene != nullptr ? "waiting" : "missing", t.game.practice ? 1 : 0,
-                     scene->latch ? 1 : 0);
+                     scene->latch ? 1 : 0, sounds.c_str());
         std::fflush(stderr);
         std::exit(0);  // runs the scratch directory clean-up
     }
@@ -402,13 +437,18 @@ bool exitedNormally(int status) {
 TEST_F(MainStateDeathTest, StartGameAndPracticeAskForThePlayScene) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* const started =
-        "(next scene waiting, practice 0, latch 0|Failed to initialize the play scene)";
+        "(next scene waiting, practice 0, latch 0, sounds select@0\n|Failed to initialize the play "
+        "scene)";
     const char* const practising =
-        "(next scene waiting, practice 1, latch 0|Failed to initialize the play scene)";
+        "(next scene waiting, practice 1, latch 0, sounds select@0\n|Failed to initialize the play "
+        "scene)";
     EXPECT_EXIT(chooseAndReport(0, false), exitedNormally, started);
     EXPECT_EXIT(chooseAndReport(0, true), exitedNormally, started);
     EXPECT_EXIT(chooseAndReport(1, false), exitedNormally, practising);
-    EXPECT_EXIT(chooseAndReport(1, true), exitedNormally, practising);
+    // By click the pointer first moves the highlight onto "Practice", with its own click.
+    EXPECT_EXIT(chooseAndReport(1, true), exitedNormally,
+                "(next scene waiting, practice 1, latch 0, sounds select@0 select@0\n|Failed to "
+                "initialize the play scene)");
 }
 
 }  // namespace

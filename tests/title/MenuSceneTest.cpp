@@ -102,7 +102,7 @@ TEST_F(MenuSceneTest, LatchReleasesOnlyWhenEveryMenuInputIsUp) {
         update();
         EXPECT_FALSE(scene->latch);
     }
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
 }
 
 // Which menu events set the latch; the release step then clears it once
@@ -140,6 +140,8 @@ TEST_F(MenuSceneTest, MenuActionsSetTheLatch) {
     update();
     EXPECT_EQ(scene->state, &scene->mainState);
     EXPECT_TRUE(scene->latch) << "credits left";
+    // Down, Up, the pointer onto Credits, opening and leaving them.
+    EXPECT_EQ(heard(), Sounds(5, "select@0"));
 }
 
 TEST_F(MenuSceneTest, EscapeOnTheMenuOnlyHoldsTheLatch) {
@@ -151,7 +153,7 @@ TEST_F(MenuSceneTest, EscapeOnTheMenuOnlyHoldsTheLatch) {
     EXPECT_FALSE(scene->latch) << "Escape does not latch by itself";
     EXPECT_EQ(scene->state, &scene->mainState);
     EXPECT_EQ(menu().selected, 0u);
-    EXPECT_EQ(selects(), 0);
+    EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(t.game.quit);
 
     // Once latched by a move, held Escape keeps it set.
@@ -163,6 +165,7 @@ TEST_F(MenuSceneTest, EscapeOnTheMenuOnlyHoldsTheLatch) {
     t.input->release(sf::Keyboard::Escape);
     update();
     EXPECT_FALSE(scene->latch);
+    EXPECT_EQ(heard(), Sounds{"select@0"}) << "the move alone";
 }
 
 TEST_F(MenuSceneTest, BackdropAdvancesAtEveryUpdateWhateverTheInput) {
@@ -184,6 +187,7 @@ TEST_F(MenuSceneTest, BackdropAdvancesAtEveryUpdateWhateverTheInput) {
     update();
     expected += t.game.step / 1.5f;
     EXPECT_EQ(scene->background.scroll, expected);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, opening it";
 }
 
 }  // namespace
@@ -263,6 +267,7 @@ TEST_F(MenuSceneDrawTest, CreditsReplaceTheMenuTexts) {
     const int firstWidth = scene->creditsState.lines[0]->width;
     EXPECT_EQ(shown.getPixel(static_cast<unsigned>(160 - firstWidth / 2 + 1), 102),
               sf::Color::White);
+    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ protected:
 
     void pointAt(float x, float y) { t.input->position = {x, y}; }
 
-    int selects() const { return t.count(t.game.selectBuffer); }
+    // Everything heard since the last call.
+    Sounds heard() { return t.sounds.take(); }
     MainState& menu() { return scene->mainState; }
 
     TitleArt art;
