@@ -7,6 +7,7 @@
 #include "app/GlContextHold.h"
 #include "app/LibraryMessages.h"
 #include "app/SystemClock.h"
+#include "app/platform/Platform.h"
 #include "play/PlayScene.h"
 #include "scene/DeviceInput.h"
 #include "scene/Keyboard.h"
@@ -97,6 +98,7 @@ void Game::run() {
     // Taken while the window's context is current, so the lock borrows it.
     window.setActive(true);
     const GlContextHold hold;
+    watchForShutdown(*this);
     clock->restart();
     accumulator = 0.0f;
     while (pass()) {
@@ -104,6 +106,10 @@ void Game::run() {
 }
 
 bool Game::pass() {
+    // A logout, the terminal closing or Ctrl-C end the game as its close request does.
+    if (shutdownRequested() && window.isOpen()) {
+        closeAndSave();
+    }
     if (!window.isOpen() || quit) {
         if (window.isOpen()) {
             window.close();
@@ -139,8 +145,7 @@ bool Game::pass() {
 void Game::handleEvent(const sf::Event& event) {
     switch (event.type) {
         case sf::Event::Closed:
-            window.close();
-            writeSave();
+            closeAndSave();
             break;
         case sf::Event::LostFocus:
             controls->enabled = fullscreen;
@@ -151,6 +156,11 @@ void Game::handleEvent(const sf::Event& event) {
         default:
             break;
     }
+}
+
+void Game::closeAndSave() {
+    window.close();
+    writeSave();
 }
 
 void Game::setScene(Scene* next) {

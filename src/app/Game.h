@@ -71,5 +71,8 @@ public:
     std::function<void(std::size_t voice, const sf::SoundBuffer& buffer)> soundPlayed;
 
 private:
+    // What the window's close request does: the window goes, the save is written.
+    void closeAndSave();
+
     float accumulator = 0.0f;
 };

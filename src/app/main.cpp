@@ -5,8 +5,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "app/MessageBox.h"
 #include "app/mb_streambuf.h"
+#include "app/platform/Platform.h"
 
 // Static initialisation order matters here: the box buffer is built and put on
 // std::cout before the version banner, so it is destroyed after it, showing

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/MessageBox.h"
+#include "app/platform/Platform.h"
 
 // A string buffer that shows what was written to it in a message box each
 // time the stream is flushed. Installed on std::cout before main, so every

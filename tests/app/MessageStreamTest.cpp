@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBox.h"
 #include "app/mb_streambuf.h"
+#include "app/platform/Platform.h"
 
 namespace {
 

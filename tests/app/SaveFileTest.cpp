@@ -112,9 +112,10 @@ TEST(SaveFile, WriteReplacesWithExactlySixteenBytes) {
     EXPECT_EQ(again.hilevel, 12);
 }
 
-TEST(SaveFile, UnwritableDirectoryIsSilentAndKeepsTheOldFile) {
-    // A directory where the scratch file goes makes the write fail even for
-    // root, who writes through permission bits.
+TEST(SaveFile, WhereNoScratchFileCanBeMadeTheSaveIsWrittenInPlace) {
+    // A directory where the scratch file goes stops it being made even for
+    // root, who writes through permission bits; a read-only directory holding
+    // a writable save does the same to a player.
     ScratchDir scratch;
     writeFile(validFile(500, 3));
     std::filesystem::create_directory("savegame.dat.tmp");
@@ -123,7 +124,64 @@ TEST(SaveFile, UnwritableDirectoryIsSilentAndKeepsTheOldFile) {
     game.hiscore = 900;
     game.hilevel = 4;
     game.writeSave();
+    EXPECT_EQ(readFile(), validFile(900, 4));
+    EXPECT_TRUE(std::filesystem::is_directory("savegame.dat.tmp"));
+}
+
+TEST(SaveFile, AWriteThatFailsKeepsTheOldFileAndLeavesNoScratch) {
+    // The scratch file can be made but takes no bytes: a full disk.
+    ScratchDir scratch;
+    writeFile(validFile(500, 3));
+    std::filesystem::create_symlink("/dev/full", "savegame.dat.tmp");
+    Game game(false, 0.0125f);
+    game.hiscore = 900;
+    game.hilevel = 4;
+    game.writeSave();
     EXPECT_EQ(readFile(), validFile(500, 3));
+    EXPECT_FALSE(std::filesystem::is_symlink("savegame.dat.tmp"));
+}
+
+TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* link;    // what "savegame.dat" points to
+        const char* second;  // what that points to in turn, if it is a link too
+        const char* target;  // the file that must end up holding the record
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", "scores/best.dat", nullptr, "scores/best.dat", true},
+        {"absolute link", "ABS/scores/best.dat", nullptr, "scores/best.dat", true},
+        {"chain of two links", "scores/link.dat", "best.dat", "scores/best.dat", true},
+        {"link to a file not made yet", "scores/best.dat", nullptr, "scores/best.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        fs::create_directory("scores");
+        std::string link = c.link;
+        if (link.rfind("ABS/", 0) == 0) {
+            link = (scratch.path / link.substr(4)).string();
+        }
+        fs::create_symlink(link, "savegame.dat");
+        if (c.second != nullptr) {
+            fs::create_symlink(c.second, "scores/link.dat");
+        }
+        if (c.targetExists) {
+            std::ofstream(c.target, std::ios::binary) << "old";
+        }
+        Game game(false, 0.0125f);
+        game.hiscore = 4321;
+        game.hilevel = 6;
+        game.writeSave();
+        EXPECT_TRUE(fs::is_symlink("savegame.dat"));
+        EXPECT_EQ(fs::read_symlink("savegame.dat").string(), link);
+        EXPECT_EQ(readFile(), validFile(4321, 6));
+        EXPECT_EQ(fs::file_size(c.target), 16u);
+        EXPECT_FALSE(fs::exists("savegame.dat.tmp"));
+        EXPECT_FALSE(fs::exists(std::string(c.target) + ".tmp"));
+    }
 }
 
 TEST(SaveFile, MissingDirectoryWritesNothing) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class Game;
+
+// The one place where Linux and Windows differ: the message box, the display
+// check, what ends a run from outside, and the few file operations the save
+// needs. Each system's side is chosen at build time (posix/, win32/).
+
+// Shows the text in a modal box with the caption and one OK button, and waits
+// until it is dismissed. With no display to show it on, the text goes to the
+// standard error stream instead, so it still reaches the person.
+void showMessageBox(const std::string& caption, const std::string& text);
+
+// Whether a display to draw on can be reached now. On X the connection made to
+// find out stays open for the rest of the run: an X server whose last client
+// leaves resets itself, and the graphics library's own connection, made a
+// moment later, would fail during the reset.
+bool displayAvailable();
+
+// Arms what ends the run from outside. A termination request (a logout, the
+// terminal closing, Ctrl-C) is only noted, for the loop to end the game as the
+// window's close request does; a lost display writes the save of `game` and
+// ends the process with status 1. Arming again forgets an earlier request.
+void watchForShutdown(Game& game);
+
+// Whether a termination request has arrived since the handlers were armed.
+bool shutdownRequested();
+
+// Flushes the file's buffers and asks the system to put its bytes on the disk.
+bool flushToDisk(std::FILE* file);
+
+// Moves `from` over `to` in one step, replacing `to` when it exists.
+bool replaceFile(const char* from, const char* to);
+
+// The file that writing `path` really changes: the end of its chain of
+// symbolic links, or `path` itself.
+std::string resolveLinks(const std::string& path);
