@@ -5,7 +5,8 @@
 # (reused while the recipe is unchanged), builds the game from the same CMake
 # project with the MinGW-w64 toolchain file, packs
 # dist/brimvex-<version>-windows-x86_64.zip and runs the Windows tests on it.
-# Exits non-zero on any failure. BRIMVEX_JOBS caps the parallel build jobs.
+# Exits non-zero on any failure. BRIMVEX_JOBS sets the parallel build jobs,
+# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -45,7 +46,7 @@ t=$SECONDS
 prefix=$work/prefix
 cmake -S . -B "$work/game" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
-    -DBRIMVEX_TESTS=OFF -DBRIMVEX_BENCH=OFF -DBRIMVEX_TOOLS=OFF \
+    -DBRIMVEX_TESTS=OFF -DBRIMVEX_BENCH=OFF -DBRIMVEX_TOOLS=OFF -DBRIMVEX_GOLDEN_TOOL=ON \
     -DSFML_STATIC_LIBRARIES=TRUE -DOpenAL_LIB="$prefix/lib/libOpenAL32.dll.a" > /dev/null
 cmake --build "$work/game" -j "$jobs"
 echo "windows: game built in $((SECONDS - t)) s"
@@ -82,9 +83,17 @@ t=$SECONDS
 unzipped=$work/test/unzipped
 rm -rf "$work/test" && mkdir -p "$unzipped"
 unzip -q "dist/$zip_name" -d "$unzipped"
+# The golden-frame tool, where the tree has the golden frames, with the DLL it loads.
+golden_exe=$work/game/tests/golden/brimvex_golden.exe
+if [ -f "$golden_exe" ]; then
+    mkdir -p "$work/test/golden"
+    cp "$golden_exe" "$prefix/bin/OpenAL32.dll" "$work/test/golden/"
+    export BRIMVEX_GOLDEN_EXE=$work/test/golden/brimvex_golden.exe
+    export BRIMVEX_GOLDEN_FAILURES=$work/golden-failures
+fi
 passed=0
 failed=0
-for part in imports play cli data; do
+for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data golden}; do
     if python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part"; then
         passed=$((passed + 1))
     else

@@ -3,28 +3,32 @@
 display of its own for each part, driven from outside as the Linux game is:
   imports  brimvex.exe needs only Windows' own DLLs and the OpenAL32.dll
            beside it, which needs only Windows' own DLLs;
-  play     the 960x720 window "Brimvex!" shows the title, moving the highlight
-           plays the select sound, a game starts and its board is drawn, a
-           slide scores, the close request writes a valid "savegame.dat", and
-           a second run shows that best score on the title;
+  play     a first run closed on the title writes a "savegame.dat" of no
+           score; then the 960x720 window "Brimvex!" shows the title, moving
+           the highlight plays the select sound, a game starts and its board is
+           drawn, a slide scores, the close request replaces the save with a
+           valid one of the new score, and a third run shows it on the title;
   cli      "-v" and unsupported options each show one MessageBoxA box with the
            caption "Brimvex!" and their text, dismissed with OK; status 0 and 1;
   data     a data file missing or broken: the "Failed to initialize the game"
-           box, status 1, nothing written.
+           box, status 1, nothing written;
+  golden   the golden frames drawn by the Windows build of brimvex_golden
+           match the Linux references exactly (BRIMVEX_GOLDEN_EXE names it).
 
-usage: wine_test.py UNZIPPED_DIR REPO WINE_DIR [imports|play|cli|data]..."""
+usage: wine_test.py UNZIPPED_DIR REPO WINE_DIR [imports|play|cli|data|golden]..."""
 
 import os
 import random
 import shutil
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from brimvex_wine import (Wine, WineAudioCapture, check_imports,  # noqa: E402
-                          message_box_calls)
+from brimvex_wine import (WINE, Wine, WineAudioCapture, check_imports,  # noqa: E402
+                          message_box_calls, windows_path)
 from brimvex_e2e import (Brimvex, EffectMatcher, XServer, _scratch_dir, fail,  # noqa: E402
                          main_guard, read_save, step, wait_for)
 from brimvex_play import (fmt, heard, scoring_slide, stable_hi_line,  # noqa: E402
@@ -33,7 +37,7 @@ from brimvex_screen import GROUP_POINTS, TileKinds  # noqa: E402
 
 GAME_DIR, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 WINE_DIR = os.path.abspath(sys.argv[3])
-PARTS = sys.argv[4:] or ["imports", "play", "cli", "data"]
+PARTS = sys.argv[4:] or ["imports", "play", "cli", "data", "golden"]
 EXE = os.path.join(GAME_DIR, "brimvex.exe")
 SILENT = {"ALSOFT_DRIVERS": "null"}
 # Only MessageBoxA is traced (the prefix's RelayInclude), so this is cheap.
@@ -72,6 +76,21 @@ def play(wine, x):
     kinds = TileKinds(os.path.join(REPO, "data", "tiles.png"))
     save = os.path.join(workdir, "savegame.dat")
 
+    game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
+    try:
+        with step('a run closed on the title writes a "savegame.dat" of no score'):
+            window = game.game_window(timeout=30)
+            wait_title(window, "the title menu")
+            hi_empty = stable_hi_line(window)
+            x.request_close(window.id)
+            if game.wait_exit("the close request", timeout=30) != 0:
+                fail("non-zero exit status")
+            if read_save(save) is None or read_save(save)[:2] != (0, 0):
+                fail(f"savegame.dat holds {read_save(save)}, expected score 0 at level 0")
+    finally:
+        game.kill()
+    wine.stop()
+
     game = Brimvex(x, launcher, workdir, extra_env=wine.env(**capture.env()))
     try:
         with step('the 960x720 window titled "Brimvex!" shows the title'):
@@ -82,7 +101,6 @@ def play(wine, x):
                 fail(f"the window is titled {x.title_of(window.id)!r}")
             wait_title(window, "the title menu")
             wait_highlight(window, 0, '"Start Game" highlighted')
-            hi_before = stable_hi_line(window)
 
         with step("Down moves the highlight, and the select sound is heard"):
             start = capture.mark()
@@ -104,7 +122,9 @@ def play(wine, x):
             n, _ = scoring_slide(x, window, kinds, capture, matcher)
             expected = GROUP_POINTS[n]
 
-        with step('the close request writes a valid 16-byte "savegame.dat"'):
+        # The system's rename refuses to replace a file; this is where the
+        # save would keep its old record.
+        with step('the close request replaces "savegame.dat" with a valid 16-byte record'):
             x.request_close(window.id)
             status = game.wait_exit("the close request", timeout=30)
             if status != 0:
@@ -124,17 +144,17 @@ def play(wine, x):
 
     game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
     try:
-        with step("a second run shows that best score on the title"):
+        with step("a third run shows that best score on the title"):
             window = game.game_window(timeout=30)
-            wait_title(window, "the title of the second run")
+            wait_title(window, "the title of the third run")
             hi_now = stable_hi_line(window)
-            if hi_now == hi_before:
+            if hi_now == hi_empty:
                 fail("the HI line is the empty one of the first run")
             x.request_close(window.id)
             if game.wait_exit("the close request", timeout=30) != 0:
                 fail("non-zero exit status")
             if read_save(save)[:2] != saved[:2]:
-                fail(f"the second run changed the save: {read_save(save)}")
+                fail(f"the third run changed the save: {read_save(save)}")
         return hi_now
     finally:
         game.kill()
@@ -201,6 +221,30 @@ def data(wine, x):
             expect_one_box(x, wine, [], "Failed to initialize the game\n", 1, workdir=workdir)
 
 
+def golden(wine, x):
+    exe = os.environ.get("BRIMVEX_GOLDEN_EXE")
+    references = os.path.join(REPO, "tests", "golden")
+    if not exe or not os.path.isdir(references):
+        print("golden frames: not in this tree, nothing to compare", flush=True)
+        return
+    cases = sorted(n[:-4] for n in os.listdir(references) if n.endswith(".png"))
+    failures = _scratch_dir("brimvex-wine-golden-")
+    with step(f"the {len(cases)} golden frames drawn under Wine are the Linux references"):
+        result = subprocess.run(
+            [WINE, exe, "--check", "tests/golden", "--failures", windows_path(failures)],
+            cwd=REPO, env=dict(x.env(), **wine.env(ALSOFT_DRIVERS="null", LP_NUM_THREADS="1")),
+            capture_output=True, text=True, timeout=900)
+        checked = sorted(line.split()[1] for line in result.stdout.splitlines()
+                         if line.startswith("ok "))
+        print("   " + result.stdout.strip().replace("\n", "\n   "), flush=True)
+        if result.returncode != 0 or checked != cases:
+            kept = os.environ.get("BRIMVEX_GOLDEN_FAILURES")
+            if kept:
+                shutil.copytree(failures, kept, dirs_exist_ok=True)
+            fail(f"status {result.returncode}; matched {len(checked)} of {len(cases)} "
+                 f"frames{'; pictures in ' + kept if kept else ''}")
+
+
 def main():
     wine = Wine(WINE_DIR)
     for part in PARTS:
@@ -209,7 +253,8 @@ def main():
             if part != "imports":
                 with step("the Wine prefix is ready"):
                     wine.boot(x)
-            {"imports": imports, "play": play, "cli": cli, "data": data}[part](wine, x)
+            {"imports": imports, "play": play, "cli": cli, "data": data,
+             "golden": golden}[part](wine, x)
         finally:
             wine.stop()
             x.close()
