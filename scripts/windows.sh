@@ -93,7 +93,7 @@ if [ -f "$golden_exe" ]; then
 fi
 passed=0
 failed=0
-for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data golden}; do
+for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data session golden}; do
     if python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part"; then
         passed=$((passed + 1))
     else

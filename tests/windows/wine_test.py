@@ -12,10 +12,12 @@ display of its own for each part, driven from outside as the Linux game is:
            caption "Brimvex!" and their text, dismissed with OK; status 0 and 1;
   data     a data file missing or broken: the "Failed to initialize the game"
            box, status 1, nothing written;
+  session  the session ending (logoff, shutdown) during a game: the score of the
+           game in progress is saved before the process may be ended;
   golden   the golden frames drawn by the Windows build of brimvex_golden
            match the Linux references exactly (BRIMVEX_GOLDEN_EXE names it).
 
-usage: wine_test.py UNZIPPED_DIR REPO WINE_DIR [imports|play|cli|data|golden]..."""
+usage: wine_test.py UNZIPPED_DIR REPO WINE_DIR [imports|play|cli|data|session|golden]..."""
 
 import os
 import random
@@ -37,7 +39,7 @@ from brimvex_screen import GROUP_POINTS, TileKinds  # noqa: E402
 
 GAME_DIR, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 WINE_DIR = os.path.abspath(sys.argv[3])
-PARTS = sys.argv[4:] or ["imports", "play", "cli", "data", "golden"]
+PARTS = sys.argv[4:] or ["imports", "play", "cli", "data", "session", "golden"]
 EXE = os.path.join(GAME_DIR, "brimvex.exe")
 SILENT = {"ALSOFT_DRIVERS": "null"}
 # Only MessageBoxA is traced (the prefix's RelayInclude), so this is cheap.
@@ -221,6 +223,35 @@ def data(wine, x):
             expect_one_box(x, wine, [], "Failed to initialize the game\n", 1, workdir=workdir)
 
 
+def session(wine, x):
+    launcher = wine.launcher(EXE, _scratch_dir("brimvex-wine-bin-"))
+    workdir = game_workdir()
+    kinds = TileKinds(os.path.join(REPO, "data", "tiles.png"))
+    save = os.path.join(workdir, "savegame.dat")
+    game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
+    try:
+        with step("the session ends during a scoring game: the score is saved"):
+            window = game.game_window(timeout=30)
+            wait_title(window, "the title")
+            x.key("Return")
+            n, _ = scoring_slide(x, window, kinds)
+            # What Windows does at logoff or shutdown: WM_QUERYENDSESSION and
+            # WM_ENDSESSION to every top-level window, after which it may end
+            # the process at any moment.
+            ended = wine.run(x, "wineboot", "--end-session", timeout=60)
+            if ended.returncode != 0:
+                fail(f"wineboot --end-session: status {ended.returncode} {ended.stderr!r}")
+            saved = wait_for("the save", lambda: read_save(save), timeout=10)
+            if saved[:2] != (GROUP_POINTS[n], 1):
+                fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+            status = game.wait_exit("the end of the session", timeout=30)
+            print(f"   saved: score {saved[0]}, level {saved[1]}; exit status {status}")
+            if status != 0:
+                fail(f"exit status {status}")
+    finally:
+        game.kill()
+
+
 def golden(wine, x):
     exe = os.environ.get("BRIMVEX_GOLDEN_EXE")
     references = os.path.join(REPO, "tests", "golden")
@@ -253,7 +284,7 @@ def main():
             if part != "imports":
                 with step("the Wine prefix is ready"):
                     wine.boot(x)
-            {"imports": imports, "play": play, "cli": cli, "data": data,
+            {"imports": imports, "play": play, "cli": cli, "data": data, "session": session,
              "golden": golden}[part](wine, x)
         finally:
             wine.stop()
