@@ -93,14 +93,19 @@ if [ -f "$golden_exe" ]; then
 fi
 passed=0
 failed=0
+skipped=0
 for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data session golden}; do
-    if python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "windows: part '$part' FAILED"
-    fi
+    status=0
+    python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$?
+    case $status in
+        0) passed=$((passed + 1)) ;;
+        77) skipped=$((skipped + 1)) ;;
+        *)
+            failed=$((failed + 1))
+            echo "windows: part '$part' FAILED"
+            ;;
+    esac
 done
 echo "windows: tests took $((SECONDS - t)) s, the whole run $((SECONDS - started)) s"
-echo "windows: $passed passed, $failed failed"
+echo "windows: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

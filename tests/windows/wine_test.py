@@ -45,6 +45,7 @@ SILENT = {"ALSOFT_DRIVERS": "null"}
 # Only MessageBoxA is traced (the prefix's RelayInclude), so this is cheap.
 TRACED = {"WINEDEBUG": "-all,+relay"}
 OK = 1  # IDOK
+SKIPPED = 77  # the exit status of a part with nothing to test here
 
 
 def game_workdir():
@@ -256,8 +257,8 @@ def golden(wine, x):
     exe = os.environ.get("BRIMVEX_GOLDEN_EXE")
     references = os.path.join(REPO, "tests", "golden")
     if not exe or not os.path.isdir(references):
-        print("golden frames: not in this tree, nothing to compare", flush=True)
-        return
+        print("golden frames: not in this tree, nothing to compare: SKIPPED", flush=True)
+        sys.exit(SKIPPED)
     cases = sorted(n[:-4] for n in os.listdir(references) if n.endswith(".png"))
     failures = _scratch_dir("brimvex-wine-golden-")
     with step(f"the {len(cases)} golden frames drawn under Wine are the Linux references"):
