@@ -56,12 +56,16 @@ def expect_new_best(path, what):
 
 
 class BareXServer:
-    """An Xvfb that resets whenever its last client leaves, with no client of ours."""
+    """An Xvfb that resets whenever its last client leaves, with no client of ours.
+    It shares one processor with the game at the lowest priority, so it handles
+    a client leaving only once the game waits for it: the moment a loaded
+    machine gives, every time."""
 
     def __init__(self):
+        self.cpu = str(max(os.sched_getaffinity(0)))
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            ["taskset", "-c", self.cpu, "nice", "-n", "19", "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
              "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -91,7 +95,8 @@ def bare():
     try:
         with step(f"{BARE_STARTS} starts as the X server's only client"):
             for run in range(BARE_STARTS):
-                game = Brimvex(server, BINARY, workdir, extra_env=SILENT)
+                game = Brimvex(server, "/usr/bin/taskset", workdir,
+                               args=["-c", server.cpu, BINARY], extra_env=SILENT)
                 # The window is made last at start-up, and the graphics library
                 # says once, while making it, that the virtual display cannot
                 # sync; soon after, the loop runs. Nothing here connects to the

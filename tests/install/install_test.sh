@@ -4,15 +4,20 @@
 # their validators, and the launcher sets up a per-user directory and passes
 # options through to the game.
 #
-#   install_test.sh BUILD_DIR APP_ID BINDIR LIBEXECDIR DATADIR "ICON_SIZES"
+#   install_test.sh BUILD_DIR APP_ID BINDIR GAMEDIR GAMEDATADIR DATADIR MANDIR "ICON_SIZES"
+#
+# BINDIR holds the launcher, GAMEDIR the game, GAMEDATADIR its data/; all are
+# relative to the prefix.
 set -eu
 
 build=$1
 id=$2
 bindir=$3
-libexecdir=$4
-datadir=$5
-sizes=$6
+gamedir=$4
+gamedatadir=$5
+datadir=$6
+mandir=$7
+sizes=$8
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
@@ -56,9 +61,9 @@ marker="$scratch/installed"
 touch "$marker"
 
 echo "== layout"
-game="$prefix/$libexecdir/brimvex/brimvex"
+game="$prefix/$gamedir/brimvex"
 launcher="$prefix/$bindir/brimvex"
-data="$prefix/$datadir/brimvex/data"
+data="$prefix/$gamedatadir/data"
 [ -x "$game" ] || fail "game not executable at $game"
 [ -x "$launcher" ] || fail "launcher not executable at $launcher"
 head -n 1 "$launcher" | grep -qx '#!/bin/sh' || fail "launcher is not a POSIX sh script"
@@ -70,6 +75,7 @@ desktop="$prefix/$datadir/applications/$id.desktop"
 metainfo="$prefix/$datadir/metainfo/$id.metainfo.xml"
 expect_file "$desktop"
 expect_file "$metainfo"
+expect_file "$prefix/$mandir/man6/brimvex.6"
 expect_file "$prefix/$datadir/icons/hicolor/32x32/apps/$id.png"
 cmp -s "$data/brimvex.png" "$prefix/$datadir/icons/hicolor/32x32/apps/$id.png" ||
     fail "the 32x32 icon is not the game's icon"
@@ -154,8 +160,8 @@ cmake -DMANIFEST="$manifest" -P "$source_dir/packaging/Uninstall.cmake" > "$scra
     fail "uninstall: $(cat "$scratch/uninstall.log")"
 left=$(find "$prefix" \( -type f -o -type l \) | head -n 5)
 [ -z "$left" ] || fail "uninstall left files behind: $left"
-[ ! -e "$prefix/$datadir/brimvex" ] || fail "uninstall left $datadir/brimvex behind"
-[ ! -e "$prefix/$libexecdir/brimvex" ] || fail "uninstall left $libexecdir/brimvex behind"
+[ ! -e "$prefix/$gamedatadir" ] || fail "uninstall left $gamedatadir behind"
+[ ! -e "$prefix/$gamedir" ] || fail "uninstall left $gamedir behind"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

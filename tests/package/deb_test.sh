@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Builds the Debian package with scripts/package-deb.sh and checks it as a
+# player's machine would see it: the control fields, Depends as dpkg-shlibdeps
+# works it out from the game itself, the file list, the md5sums, then the
+# package unpacked into a scratch root and the game started from there through
+# its launcher under a virtual display, and lintian.
+#
+#   deb_test.sh WORK_DIR
+set -euo pipefail
+
+work=$(realpath -m -- "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/brimvex-deb-XXXXXX")
+cleanup() {
+    chmod -R u+w "$scratch" 2> /dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+echo "== build the package"
+# The whole suite runs at once: a few jobs are enough for this small build.
+BRIMVEX_JOBS=${BRIMVEX_JOBS:-4} bash "$source_dir/scripts/package-deb.sh" \
+    --build-dir "$work/build" --out "$work/dist" --no-lintian > "$scratch/build.log" 2>&1 || {
+    cat "$scratch/build.log" >&2
+    echo "FAIL: scripts/package-deb.sh" >&2
+    exit 1
+}
+version=$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+deb=$work/dist/brimvex_${version}_$arch.deb
+[ -f "$deb" ] || {
+    echo "FAIL: no $deb" >&2
+    exit 1
+}
+
+echo "== control fields"
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+expect_field() {
+    local got
+    got=$(field "$1")
+    [ "$got" = "$2" ] || fail "$1 is '$got', not '$2'"
+}
+expect_field Package brimvex
+expect_field Version "$version"
+expect_field Architecture "$arch"
+expect_field Section games
+expect_field Priority optional
+field Maintainer | grep -qE '^[^<]+ <[^@<>]+@[^@<>]+>$' ||
+    fail "Maintainer is not a name and an address: $(field Maintainer)"
+field Installed-Size | grep -qE '^[0-9]+$' || fail "no Installed-Size"
+description=$(field Description)
+synopsis=$(printf '%s\n' "$description" | head -n 1)
+[ -n "$synopsis" ] && [ "${#synopsis}" -le 80 ] || fail "bad synopsis: '$synopsis'"
+[ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "the description has no long text"
+
+echo "== Depends from the game's shared libraries"
+# Worked out again here from the packaged binary itself, so a hand-written
+# list, or one left over from another build, would differ.
+raw=$scratch/raw/debian/brimvex
+mkdir -p "$(dirname "$raw")"
+dpkg-deb -R "$deb" "$raw"
+cp "$source_dir/packaging/debian/control" "$scratch/raw/debian/control"
+game_in_raw=usr/lib/games/brimvex/brimvex
+shlibs=$(cd "$scratch/raw" && dpkg-shlibdeps -O "debian/brimvex/$game_in_raw" 2> "$scratch/shlibdeps.err" |
+    sed -n 's/^shlibs:Depends=//p')
+[ -n "$shlibs" ] || fail "dpkg-shlibdeps found nothing: $(cat "$scratch/shlibdeps.err")"
+depends=$(field Depends)
+[ "$depends" = "$shlibs" ] || fail "Depends is '$depends', dpkg-shlibdeps says '$shlibs'"
+for lib in libc6 libstdc++6 libsfml-graphics2.5 libsfml-audio2.5; do
+    case ", $depends," in
+        *", $lib "* | *", $lib,"*) ;;
+        *) fail "Depends lacks $lib: $depends" ;;
+    esac
+done
+
+echo "== file list"
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' > "$scratch/files"
+grep -v '^#' "$here/deb_files.txt" > "$scratch/files.expected"
+diff -u "$scratch/files.expected" "$scratch/files" || fail "the file list differs (expected - / packaged +)"
+(cd "$raw" && md5sum --quiet -c DEBIAN/md5sums) || fail "md5sums do not match the files"
+[ "$(grep -c . "$raw/DEBIAN/md5sums")" -eq "$(find "$raw/usr" -type f | wc -l)" ] ||
+    fail "md5sums does not list every file"
+if readelf -S "$raw/$game_in_raw" | grep -qE '\.(symtab|debug_)'; then
+    fail "the game is not stripped"
+fi
+zcat "$raw/usr/share/man/man6/brimvex.6.gz" | grep -q '^\.SH EXIT STATUS' ||
+    fail "the manual page has no exit statuses"
+head -n 1 "$raw/usr/share/doc/brimvex/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'Exec=/usr/games/brimvex' "$raw/usr/share/applications/io.github.brimvex.Brimvex.desktop" ||
+    fail "the menu entry does not start /usr/games/brimvex"
+
+echo "== the unpacked game, through its launcher"
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+# Nothing may be written into the installed tree, as on a real system.
+chmod -R a-w "$root"
+mkdir -p "$scratch/home" "$scratch/xdg" "$scratch/cwd"
+(cd "$scratch/cwd" && HOME="$scratch/home" XDG_DATA_HOME="$scratch/xdg" \
+    python3 "$here/deb_run.py" "$root" "$scratch/xdg/brimvex" "$work/title.png") ||
+    fail "running the unpacked game"
+if [ -n "$(ls -A "$scratch/cwd")" ] || [ -n "$(ls -A "$scratch/home")" ]; then
+    fail "files were written outside the player's directory: $(ls -A "$scratch/cwd" "$scratch/home")"
+fi
+
+echo "== lintian"
+if lintian -I --fail-on error,warning "$deb" > "$scratch/lintian.out" 2>&1; then
+    # An override that no longer matches anything would hide the next real
+    # warning of that name.
+    if grep -E 'unused-override|mismatched-override' "$scratch/lintian.out"; then
+        fail "lintian overrides that match nothing"
+    fi
+else
+    cat "$scratch/lintian.out" >&2
+    fail "lintian found errors or warnings"
+fi
+cmp -s "$raw/usr/share/lintian/overrides/brimvex" "$source_dir/packaging/debian/brimvex.lintian-overrides" ||
+    fail "the package does not carry packaging/debian/brimvex.lintian-overrides"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "deb checks passed"
