@@ -48,7 +48,11 @@ cmake -S . -B "$work/game" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
     -DBRIMVEX_TESTS=OFF -DBRIMVEX_BENCH=OFF -DBRIMVEX_TOOLS=OFF -DBRIMVEX_GOLDEN_TOOL=ON \
     -DSFML_STATIC_LIBRARIES=TRUE -DOpenAL_LIB="$prefix/lib/libOpenAL32.dll.a" > /dev/null
-cmake --build "$work/game" -j "$jobs"
+if ! cmake --build "$work/game" -j "$jobs" > "$work/game.log" 2>&1; then
+    tail -n 60 "$work/game.log" >&2
+    echo "windows: the game's build failed (log: $work/game.log)" >&2
+    exit 1
+fi
 echo "windows: game built in $((SECONDS - t)) s"
 
 # -- the zip: the game, its data, OpenAL32.dll beside it, the licences
