@@ -93,7 +93,6 @@ if [ -f "$golden_exe" ]; then
     mkdir -p "$work/test/golden"
     cp "$golden_exe" "$prefix/bin/OpenAL32.dll" "$work/test/golden/"
     export BRIMVEX_GOLDEN_EXE=$work/test/golden/brimvex_golden.exe
-    export BRIMVEX_GOLDEN_FAILURES=$work/golden-failures
 fi
 passed=0
 failed=0

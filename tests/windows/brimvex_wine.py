@@ -79,11 +79,12 @@ class Wine:
         subprocess.run([WINESERVER, "-w"], env=dict(os.environ, **self.env()),
                        capture_output=True, timeout=60)
 
-    def launcher(self, exe, directory):
+    def launcher(self, exe):
         """A script that starts the Windows game under Wine: what the Linux
         helpers start in place of the Linux binary, with the same arguments,
         standard streams and exit status."""
-        path = os.path.join(directory, "brimvex-wine")
+        os.makedirs(os.path.join(self.root, "bin"), exist_ok=True)
+        path = os.path.join(self.root, "bin", "brimvex-wine")
         with open(path, "w") as f:
             f.write(f'#!/bin/sh\nexec "{WINE}" "{os.path.abspath(exe)}" "$@"\n')
         os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)

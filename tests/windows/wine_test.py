@@ -31,8 +31,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from brimvex_wine import (WINE, Wine, WineAudioCapture, check_imports,  # noqa: E402
                           message_box_calls, windows_path)
-from brimvex_e2e import (Brimvex, EffectMatcher, XServer, _scratch_dir, fail,  # noqa: E402
-                         main_guard, read_save, step, wait_for)
+from brimvex_e2e import (Brimvex, EffectMatcher, XServer, copied_workdir,  # noqa: E402
+                         fail, fresh_workdir, main_guard, read_save, step, wait_for)
 from brimvex_play import (fmt, heard, scoring_slide, stable_hi_line,  # noqa: E402
                           wait_highlight, wait_title)
 from brimvex_screen import GROUP_POINTS, TileKinds  # noqa: E402
@@ -50,16 +50,7 @@ SKIPPED = 77  # the exit status of a part with nothing to test here
 
 def game_workdir():
     """A working directory whose data/ is the one unzipped from the release."""
-    path = _scratch_dir("brimvex-wine-")
-    os.symlink(os.path.join(GAME_DIR, "data"), os.path.join(path, "data"))
-    return path
-
-
-def copied_workdir_from_release():
-    """The same with a copy of data/, for a test to spoil."""
-    path = _scratch_dir("brimvex-wine-")
-    shutil.copytree(os.path.join(GAME_DIR, "data"), os.path.join(path, "data"))
-    return path
+    return fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
 
 
 def imports(wine, x):
@@ -72,7 +63,7 @@ def imports(wine, x):
 
 
 def play(wine, x):
-    launcher = wine.launcher(EXE, _scratch_dir("brimvex-wine-bin-"))
+    launcher = wine.launcher(EXE)
     workdir = game_workdir()
     capture = WineAudioCapture(workdir)
     matcher = EffectMatcher(os.path.join(REPO, "data"), ["select", "score"])
@@ -166,7 +157,7 @@ def play(wine, x):
 def expect_one_box(x, wine, args, text, status, workdir=None, env=None):
     """Runs the game, expects exactly one box with the caption and text, OK
     dismissing it, and the status; no game window, nothing written."""
-    launcher = wine.launcher(EXE, _scratch_dir("brimvex-wine-bin-"))
+    launcher = wine.launcher(EXE)
     workdir = workdir or game_workdir()
     before = sorted(os.listdir(workdir))
     game = Brimvex(x, launcher, workdir, args=args, extra_env=wine.env(**SILENT, **TRACED))
@@ -215,7 +206,7 @@ def data(wine, x):
     for name, how in (("title.png", "missing"), ("select.wav", "missing"),
                       ("default_font.png", "broken")):
         with step(f'data/{name} {how}: the "Failed to initialize the game" box, status 1'):
-            workdir = copied_workdir_from_release()
+            workdir = copied_workdir(GAME_DIR, prefix="brimvex-wine-")
             path = os.path.join(workdir, "data", name)
             os.remove(path)
             if how == "broken":
@@ -225,7 +216,7 @@ def data(wine, x):
 
 
 def session(wine, x):
-    launcher = wine.launcher(EXE, _scratch_dir("brimvex-wine-bin-"))
+    launcher = wine.launcher(EXE)
     workdir = game_workdir()
     kinds = TileKinds(os.path.join(REPO, "data", "tiles.png"))
     save = os.path.join(workdir, "savegame.dat")
@@ -260,7 +251,9 @@ def golden(wine, x):
         print("golden frames: not in this tree, nothing to compare: SKIPPED", flush=True)
         sys.exit(SKIPPED)
     cases = sorted(n[:-4] for n in os.listdir(references) if n.endswith(".png"))
-    failures = _scratch_dir("brimvex-wine-golden-")
+    failures = os.path.join(wine.root, "golden-failures")
+    shutil.rmtree(failures, ignore_errors=True)
+    os.makedirs(failures)
     with step(f"the {len(cases)} golden frames drawn under Wine are the Linux references"):
         result = subprocess.run(
             [WINE, exe, "--check", "tests/golden", "--failures", windows_path(failures)],
@@ -270,11 +263,8 @@ def golden(wine, x):
                          if line.startswith("ok "))
         print("   " + result.stdout.strip().replace("\n", "\n   "), flush=True)
         if result.returncode != 0 or checked != cases:
-            kept = os.environ.get("BRIMVEX_GOLDEN_FAILURES")
-            if kept:
-                shutil.copytree(failures, kept, dirs_exist_ok=True)
             fail(f"status {result.returncode}; matched {len(checked)} of {len(cases)} "
-                 f"frames{'; pictures in ' + kept if kept else ''}")
+                 f"frames; the pictures drawn and their differences are in {failures}")
 
 
 def main():
