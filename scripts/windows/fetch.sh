@@ -26,10 +26,9 @@ apt_opts=(
     -o "APT::Sandbox::User=root"
 )
 
-if ! ls "$apt_dir/lists/"*bookworm*Sources* > /dev/null 2>&1 ||
-    ! ls "$apt_dir/lists/"*trixie*Sources* > /dev/null 2>&1; then
-    apt-get "${apt_opts[@]}" -qq update
-fi
+# Fresh indexes each time (a few seconds): the archive drops the files of
+# versions it has replaced, so old lists could name files no longer there.
+apt-get "${apt_opts[@]}" -qq update
 
 # Bookworm's source packages, one folder each, unpacked with Debian's patches.
 fetch_debian() {
@@ -38,10 +37,15 @@ fetch_debian() {
     local tmp=$src_dir/.get-$pkg
     rm -rf "$tmp" && mkdir -p "$tmp"
     (cd "$tmp" && apt-get "${apt_opts[@]}" -qq source --download-only "$pkg/bookworm" > /dev/null)
-    # dpkg-source checks the .dsc's hashes of every file it unpacks.
-    (cd "$tmp" && dpkg-source --no-check -x ./*.dsc "$src_dir/$dir" > /dev/null)
-    rm -rf "$tmp"
-    rm -f "$src_dir/"*.orig*.tar.* "$src_dir/"*.debian.tar.*
+    # apt has checked every file against the signed index; dpkg-source checks
+    # them against the .dsc again as it unpacks (it leaves copies of the
+    # tarballs beside the folder, which are not needed).
+    if ! (cd "$tmp" && dpkg-source -x ./*.dsc "$src_dir/$dir" > "$tmp.log" 2>&1); then
+        cat "$tmp.log" >&2
+        exit 1
+    fi
+    rm -rf "$tmp" "$tmp.log"
+    rm -f "$src_dir/${pkg}_"*
 }
 
 fetch_debian libsfml sfml
