@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/LoopClock.h"
 #include "app/SaveRecord.h"
 #include "scene/Scene.h"
 #include "support/ScratchDir.h"
@@ -99,15 +100,43 @@ TEST(GameInit, ATitleSceneThatCannotStartFailsInitWithoutAWindow) {
     EXPECT_FALSE(game.window.isOpen());
 }
 
+// Told while the window is being made that the virtual display cannot sync,
+// so it sees what init had done by the time the window came.
+class WindowWatch : public LoopClock {
+public:
+    explicit WindowWatch(const Game& game) : game(game) {}
+    float restart() override { return 0.0125f; }
+    void frameShown() override {}
+    void vsyncUnavailable() override {
+        told = true;
+        sceneThen = game.scene;
+        iconThen = game.icon.getSize();
+    }
+
+    const Game& game;
+    bool told = false;
+    const Scene* sceneThen = nullptr;
+    sf::Vector2u iconThen;
+};
+
 TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     ScratchDir scratch(true);
     Game game(false, 0.0125f);
+    delete game.clock;
+    auto* watch = new WindowWatch(game);
+    game.clock = watch;
     ASSERT_TRUE(game.init());
     auto* title = dynamic_cast<MenuScene*>(game.scene);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->state, &title->entryState);
     EXPECT_EQ(game.nextScene, nullptr);
     ASSERT_TRUE(game.window.isOpen());
+    if (!watch->told) {
+        game.window.close();
+        GTEST_SKIP() << "this display syncs, so the moment the window is made goes unseen";
+    }
+    EXPECT_EQ(watch->sceneThen, game.scene) << "the window came before the title";
+    EXPECT_EQ(watch->iconThen, sf::Vector2u(32, 32)) << "the window came before the icon";
     EXPECT_EQ(game.window.getSize(), sf::Vector2u(960, 720));
     EXPECT_EQ(game.window.getView().getSize(), sf::Vector2f(320.0f, 240.0f));
     EXPECT_EQ(game.window.getView().getCenter(), sf::Vector2f(160.0f, 120.0f));
@@ -126,7 +155,9 @@ TEST(GameSaveTriggers, ClosingTheWindowWritesTheBestScore) {
     EXPECT_EQ(saveFileBytes(), recordOf(4321, 6));
 }
 
-TEST(GameSaveTriggers, LeavingForTheTitleWritesTheBestScoreFirst) {
+// That the save comes before the title is made, so that a title which cannot
+// be made loses no score, is seen in MenuSceneFailureTest.
+TEST(GameSaveTriggers, LeavingForTheTitleWritesTheBestScoreAndMakesTheTitleAtOnce) {
     ScratchDir scratch(true);
     Game game(false, 0.0125f);
     game.hiscore = 987;

@@ -1,12 +1,34 @@
 """Driving the real brimvex binary from outside: a private Xvfb, real X input
-through xdotool, pixels read straight from the X server, the close request a
-window manager would send, and the sound captured by OpenAL Soft's wave
-output. Standard library only."""
+through the XTEST extension, pixels read straight from the X server, the close
+request a window manager would send, and the sound captured by OpenAL Soft's
+wave output. X through python-xlib, pictures through Pillow (Debian's
+python3-xlib and python3-pil).
+
+Main entry points, for the test scripts beside this one and for others:
+  XServer()                 a private Xvfb and a connection to it
+    .env(**extra)           environment for a program on that display
+    .key(name) .click(x, y) .move(x, y) .button_down() .button_up()
+                            real input (key names are X keysyms: "Return", "Down")
+    .focus(window)          keyboard focus, waited for
+    .search(title) .dialogs(title) .all_windows() .title_of(w) .geometry(w)
+    .request_close(window)  the window manager's close request
+    .shot(x, y, w, h)       a Shot: .rgb(x, y), .region(...), .image (Pillow), .save_png(path)
+    .xdotool(*args)         xdotool on that display, for anything else
+  Brimvex(x, binary, workdir, args, extra_env, user)
+                            one run of the game; .game_window() gives a GameWindow
+                            (logical 320x240 pixels mapped onto the real window),
+                            .message_box(), .dismiss_box(w), .wait_exit(what),
+                            .check_alive(what), .stderr(), .stdout(), .kill()
+  AudioCapture(dir), EffectMatcher(data_dir, names)
+                            the game's sound captured, and which effects are in it
+  step(name), fail(message), wait_for(what, predicate), main_guard(run)
+                            how a test names its steps and fails; a failed step
+                            also saves each live XServer's screen (failure-*.png)
+  fresh_workdir(repo), copied_workdir(repo), read_save(path)
+"""
 
 import atexit
 import contextlib
-import ctypes
-import ctypes.util
 import os
 import shutil
 import struct
@@ -15,7 +37,23 @@ import sys
 import tempfile
 import time
 import wave
-import zlib
+
+try:
+    import PIL.Image
+    import Xlib.display
+    import Xlib.error
+    import Xlib.protocol.event
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+except ImportError:
+    # Debian's python3-xlib and python3-pil are there for Debian's own
+    # interpreter; a python3 found first on the PATH (a pyenv, a virtualenv)
+    # runs the script again under that one.
+    DEBIAN_PYTHON = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) == os.path.realpath(DEBIAN_PYTHON) or not os.path.exists(
+            DEBIAN_PYTHON):
+        raise
+    os.execv(DEBIAN_PYTHON, [DEBIAN_PYTHON, *sys.argv])
 
 LOGICAL_W, LOGICAL_H = 320, 240
 TITLE = "Brimvex!"
@@ -70,118 +108,37 @@ def wait_for(what, predicate, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
-# ---------------------------------------------------------------- Xlib via ctypes
-
-class XImage(ctypes.Structure):
-    _fields_ = [
-        ("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-        ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-        ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-        ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-        ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
-        ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
-        ("obdata", ctypes.c_void_p), ("create_image", ctypes.c_void_p),
-        ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p)),
-    ]
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-class XWindowAttributes(ctypes.Structure):
-    _fields_ = [
-        ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
-        ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
-        ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class", ctypes.c_int),
-        ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
-        ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-        ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
-        ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
-        ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-        ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-        ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p),
-    ]
-
-
-_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-_x11.XOpenDisplay.restype = ctypes.c_void_p
-_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-_x11.XDefaultRootWindow.restype = ctypes.c_ulong
-_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-_x11.XGetImage.restype = ctypes.POINTER(XImage)
-_x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-_x11.XInternAtom.restype = ctypes.c_ulong
-_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-_x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                            ctypes.POINTER(XEvent)]
-_x11.XFlush.argtypes = [ctypes.c_void_p]
-_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                            ctypes.POINTER(ctypes.c_ulong),
-                            ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                            ctypes.POINTER(ctypes.c_uint)]
-_x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-_x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
-                                      ctypes.POINTER(XWindowAttributes)]
-_x11.XFree.argtypes = [ctypes.c_void_p]
-_x11.XSetErrorHandler.restype = ctypes.c_void_p
-_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
-    lambda display, event: 0)  # windows vanish under us; never let Xlib exit
-_x11.XSetErrorHandler(_ERROR_HANDLER)
-
+# ---------------------------------------------------------------- the X server
 
 class Shot:
-    """A BGRX image of a screen rectangle, with pixel access."""
+    """A screenshot of a screen rectangle (a Pillow RGB image), with pixel
+    access in screen coordinates."""
 
-    def __init__(self, data, width, height, stride, left, top):
-        self.data, self.width, self.height, self.stride = data, width, height, stride
-        self.left, self.top = left, top
+    def __init__(self, image, left, top):
+        self.image, self.left, self.top = image, left, top
+        self.width, self.height = image.size
+        self._pixels = image.load()
 
     def rgb(self, x, y):
-        i = (y - self.top) * self.stride + (x - self.left) * 4
-        return self.data[i + 2], self.data[i + 1], self.data[i]
+        return self._pixels[x - self.left, y - self.top]
 
     def region(self, x, y, w, h):
         """The raw bytes of a sub-rectangle (screen coordinates), for comparison."""
-        rows = []
-        for yy in range(y, y + h):
-            i = (yy - self.top) * self.stride + (x - self.left) * 4
-            rows.append(self.data[i:i + 4 * w])
-        return b"".join(rows)
+        x0, y0 = x - self.left, y - self.top
+        return self.image.crop((x0, y0, x0 + w, y0 + h)).tobytes()
 
     def save_png(self, path):
-        raw = bytearray()
-        for y in range(self.height):
-            raw.append(0)
-            row = self.data[y * self.stride:y * self.stride + 4 * self.width]
-            for x in range(self.width):
-                raw += bytes((row[4 * x + 2], row[4 * x + 1], row[4 * x]))
+        self.image.save(path, "PNG")
 
-        def chunk(kind, payload):
-            body = kind + payload
-            return struct.pack(">I", len(payload)) + body + struct.pack(
-                ">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                      chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+def _ignore_x_error(error, request):
+    """Windows vanish under us (a message box closing, the game ending): an
+    error on a request that had no reply is no failure of the test."""
 
 
 class XServer:
-    """A private Xvfb and an Xlib connection to it."""
+    """A private Xvfb, an Xlib connection to it, and real input through the
+    XTEST extension: the server sees real key and button events."""
 
     def __init__(self):
         read_end, write_end = os.pipe()
@@ -201,14 +158,34 @@ class XServer:
             number += piece
         os.close(read_end)
         self.name = ":" + number.decode().strip()
-        self.display = _x11.XOpenDisplay(self.name.encode())
-        if not self.display:
-            fail(f"cannot connect to Xvfb on {self.name}")
-        self.root = _x11.XDefaultRootWindow(self.display)
+        try:
+            self.display = Xlib.display.Display(self.name)
+        except Xlib.error.DisplayError as error:
+            fail(f"cannot connect to Xvfb on {self.name}: {error}")
+        self.display.set_error_handler(_ignore_x_error)
+        if not self.display.query_extension("XTEST"):
+            fail(f"the X server on {self.name} has no XTEST extension")
+        self.root = self.display.screen().root
+        self._atoms = {}
+        on_failure.append(self.keep_screen)
+
+    def keep_screen(self, step_name):
+        """Saves the whole screen as it is when a step fails, beside the test's
+        output (the build's tests/e2e under ctest), and says where."""
+        if self.display is None:
+            return
+        screen = self.display.screen()
+        script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        path = os.path.abspath(f"failure-{script}-{self.name[1:]}.png")
+        try:
+            self.shot(0, 0, screen.width_in_pixels, screen.height_in_pixels).save_png(path)
+        except (StepFailed, Xlib.error.XError, OSError):
+            return
+        print(f"   the screen at the failure: {path}", flush=True)
 
     def close(self):
         if self.display:
-            _x11.XCloseDisplay(self.display)
+            self.display.close()
             self.display = None
         if self.process.poll() is None:
             self.process.terminate()
@@ -224,22 +201,44 @@ class XServer:
         env.update(extra)
         return env
 
-    # -- input, through xdotool (XTEST: the server sees real key and button events)
-    def xdotool(self, *args):
-        result = subprocess.run(["xdotool", *map(str, args)], env=self.env(),
-                                capture_output=True, text=True, timeout=20)
-        if result.returncode != 0:
-            return None
-        return result.stdout
+    def atom(self, name):
+        if name not in self._atoms:
+            self._atoms[name] = self.display.intern_atom(name)
+        return self._atoms[name]
+
+    def window(self, window):
+        """An Xlib window object for a window id (or the object itself)."""
+        if isinstance(window, int):
+            return self.display.create_resource_object("window", window)
+        return window
+
+    # -- input, through XTEST
+    def _fake(self, event_type, detail=0, **where):
+        xtest.fake_input(self.display, event_type, detail, **where)
+        self.display.sync()
+
+    def keycode(self, name):
+        """The key code of a key named as X names its keysym ("Return", "Down", "f")."""
+        keysym = XK.string_to_keysym(name)
+        code = self.display.keysym_to_keycode(keysym) if keysym else 0
+        if not code:
+            fail(f"no key on the virtual keyboard for {name!r}")
+        return code
+
+    def key_down(self, name):
+        self._fake(X.KeyPress, self.keycode(name))
+
+    def key_up(self, name):
+        self._fake(X.KeyRelease, self.keycode(name))
 
     def move(self, x, y):
-        self.xdotool("mousemove", int(x), int(y))
+        self._fake(X.MotionNotify, x=int(x), y=int(y))
 
-    def button_down(self):
-        self.xdotool("mousedown", 1)
+    def button_down(self, button=1):
+        self._fake(X.ButtonPress, button)
 
-    def button_up(self):
-        self.xdotool("mouseup", 1)
+    def button_up(self, button=1):
+        self._fake(X.ButtonRelease, button)
 
     # The game polls keys and buttons once per update; on a loaded machine a
     # pass of its loop can stall, and a press shorter than the stall is never
@@ -251,9 +250,9 @@ class XServer:
     def key(self, name, hold=None):
         """Holds a key long enough for the game's 80 Hz polling to see it, then
         leaves it up long enough for the release to be seen."""
-        self.xdotool("keydown", name)
+        self.key_down(name)
         time.sleep(self.HOLD if hold is None else hold)
-        self.xdotool("keyup", name)
+        self.key_up(name)
         time.sleep(self.HOLD)
 
     def click(self, x, y, hold=None):
@@ -264,51 +263,49 @@ class XServer:
         self.button_up()
         time.sleep(self.HOLD)
 
+    def focus(self, window, timeout=5):
+        """Gives the window the keyboard focus and waits until the server says
+        it has it."""
+        target = self.window(window)
+
+        def focused():
+            if self.display.get_input_focus().focus == target:
+                return True
+            # Asked again each time: a request made while the window was not
+            # yet viewable is refused.
+            target.set_input_focus(X.RevertToParent, X.CurrentTime)
+            self.display.sync()
+            return False
+        wait_for(f"the keyboard focus on window {target.id:#x}", focused, timeout, 0.02)
+
+    def xdotool(self, *args):
+        """Runs xdotool against this display; its output, or None on failure.
+        Kept for callers that want a command the harness has no call for."""
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env(),
+                                capture_output=True, text=True, timeout=20)
+        if result.returncode != 0:
+            return None
+        return result.stdout
+
     # -- windows
-    def search(self, name=TITLE):
-        """Visible windows whose name matches, with their geometry."""
-        out = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$")
-        found = []
-        for line in (out or "").split():
-            geometry = self.geometry(int(line))
-            if geometry:
-                found.append((int(line), geometry))
-        return found
-
-    def geometry(self, window):
-        out = self.xdotool("getwindowgeometry", "--shell", window)
-        if not out:
-            return None
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        try:
-            return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-        except (KeyError, ValueError):
-            return None
-
     def all_windows(self):
-        """Every window of the display with its name, map state and size."""
+        """Every window of the display with its name, map state and size:
+        (id, name, viewable, width, height)."""
         found = []
 
         def walk(window):
-            root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-            if not _x11.XQueryTree(self.display, window, ctypes.byref(root),
-                                   ctypes.byref(parent), ctypes.byref(children),
-                                   ctypes.byref(count)):
+            try:
+                kids = window.query_tree().children
+            except Xlib.error.XError:
                 return
-            kids = [children[i] for i in range(count.value)]
-            if children:
-                _x11.XFree(children)
             for kid in kids:
-                name = ctypes.c_char_p()
-                title = None
-                if _x11.XFetchName(self.display, kid, ctypes.byref(name)) and name.value:
-                    title = name.value.decode(errors="replace")
-                    _x11.XFree(name)
-                attributes = XWindowAttributes()
-                if _x11.XGetWindowAttributes(self.display, kid, ctypes.byref(attributes)):
-                    found.append((kid, title, attributes.map_state == 2,
-                                  attributes.width, attributes.height))
+                try:
+                    attributes = kid.get_attributes()
+                    size = kid.get_geometry()
+                except Xlib.error.XError:
+                    continue
+                found.append((kid.id, self.title_of(kid),
+                              attributes.map_state == X.IsViewable, size.width, size.height))
                 walk(kid)
 
         walk(self.root)
@@ -316,46 +313,62 @@ class XServer:
 
     def title_of(self, window):
         """The window's title as a window manager shows it (_NET_WM_NAME first)."""
-        for prop in ("_NET_WM_NAME", "WM_NAME"):
-            out = subprocess.run(["xprop", "-id", str(window), prop], env=self.env(),
-                                 capture_output=True, text=True, timeout=10).stdout
-            if "=" in out:
-                value = out.split("=", 1)[1].strip()
-                if value.startswith('"') and value.endswith('"'):
-                    return value[1:-1]
-        return None
+        window = self.window(window)
+        try:
+            prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+            if prop is not None and prop.value:
+                value = prop.value
+                return value.decode(errors="replace") if isinstance(value, bytes) else value
+            name = window.get_wm_name()
+        except Xlib.error.XError:
+            return None
+        if isinstance(name, bytes):
+            name = name.decode("latin-1")
+        return name or None
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's inside, in screen coordinates."""
+        window = self.window(window)
+        try:
+            size = window.get_geometry()
+            origin = self.root.translate_coords(window, 0, 0)
+        except Xlib.error.XError:
+            return None
+        return origin.x, origin.y, size.width, size.height
+
+    def search(self, name=TITLE):
+        """Viewable windows with exactly that title, with their geometry."""
+        found = []
+        for window, title, viewable, _, _ in self.all_windows():
+            if viewable and title == name:
+                geometry = self.geometry(window)
+                if geometry:
+                    found.append((window, geometry))
+        return found
 
     def dialogs(self, name=TITLE):
         """Mapped windows smaller than the game's, titled like the game: message boxes."""
-        return [(w, (width, height)) for w, _, mapped, width, height in self.all_windows()
-                if mapped and width < 640 and self.title_of(w) == name]
+        return [(w, (width, height)) for w, title, mapped, width, height in self.all_windows()
+                if mapped and width < 640 and title == name]
 
     def request_close(self, window):
         """What a window manager sends when the player clicks the close button."""
-        protocols = _x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        delete = _x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        event = XEvent()
-        event.xclient.type = 33  # ClientMessage
-        event.xclient.window = window
-        event.xclient.message_type = protocols
-        event.xclient.format = 32
-        event.xclient.data[0] = delete
-        event.xclient.data[1] = 0  # CurrentTime
-        _x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        _x11.XSync(self.display, 0)
+        window = self.window(window)
+        message = Xlib.protocol.event.ClientMessage(
+            window=window, client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=0)
+        self.display.sync()
 
     def shot(self, x, y, w, h):
-        image = _x11.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)
-        if not image:
-            fail(f"cannot read the screen at {x},{y} {w}x{h}")
         try:
-            img = image.contents
-            if img.bits_per_pixel != 32:
-                fail(f"unexpected screen format: {img.bits_per_pixel} bits per pixel")
-            data = ctypes.string_at(img.data, img.bytes_per_line * h)
-            return Shot(data, w, h, img.bytes_per_line, x, y)
-        finally:
-            image.contents.destroy_image(image)
+            reply = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        except Xlib.error.XError as error:
+            fail(f"cannot read the screen at {x},{y} {w}x{h}: {error}")
+        if len(reply.data) != w * h * 4:
+            fail(f"unexpected screen format: {len(reply.data)} bytes for {w}x{h} pixels")
+        image = PIL.Image.frombytes("RGB", (w, h), reply.data, "raw", "BGRX")
+        return Shot(image, x, y)
 
 
 # ---------------------------------------------------------------- sound
@@ -471,8 +484,9 @@ class GameWindow:
     """The game's window: geometry read from the server, logical pixels mapped
     onto it through the scale the window actually has."""
 
-    def __init__(self, x_server, window, geometry):
+    def __init__(self, x_server, window, geometry, game=None):
         self.x = x_server
+        self.game = game  # the Brimvex run it belongs to, when known
         self.id = window
         self.left, self.top, self.width, self.height = geometry
         self.sx = self.width / LOGICAL_W
@@ -512,6 +526,12 @@ class Brimvex:
         self.stdout_path = os.path.join(workdir, ".stdout")
         self._err = open(self.stderr_path, "w")
         self._out = open(self.stdout_path, "w")
+        # The title highlights the entry under the pointer at its first update,
+        # and the pointer stays where an earlier run's slide left it: over
+        # "Practice" or "Exit", a Return meant for "Start Game" would take that.
+        # A run starts with the pointer in the screen's corner, off the window.
+        if hasattr(x_server, "move"):
+            x_server.move(0, 0)
         self.process = subprocess.Popen(command, cwd=workdir, env=env, stdout=self._out,
                                         stderr=self._err, stdin=subprocess.DEVNULL)
 
@@ -539,6 +559,12 @@ class Brimvex:
         with open(self.stdout_path, errors="replace") as f:
             return f.read()
 
+    def check_alive(self, what):
+        """Fails at once, with the status and standard error, if the game has ended."""
+        if not self.alive():
+            fail(f"the game ended with status {self.process.returncode} while waiting for "
+                 f"{what}; stderr: {self.stderr().strip()!r}")
+
     def kill(self):
         if self.alive():
             self.process.kill()
@@ -556,8 +582,8 @@ class Brimvex:
                     return window, geometry
             return None
         window, geometry = wait_for("the game window", find, timeout)
-        self.x.xdotool("windowfocus", "--sync", window)
-        return GameWindow(self.x, window, geometry)
+        self.x.focus(window)
+        return GameWindow(self.x, window, geometry, self)
 
     def message_box(self, timeout=15):
         """Waits for a small window titled like the game: the message box."""
@@ -572,7 +598,7 @@ class Brimvex:
         return wait_for("the message box", find, timeout)
 
     def dismiss_box(self, window):
-        self.x.xdotool("windowfocus", "--sync", window)
+        self.x.focus(window)
         self.x.key("Return")
 
 

@@ -1,7 +1,9 @@
 """What the e2e tests read off the game's screen: menu highlights, text
 regions, the board, and slides that make a group."""
 
-import subprocess
+import time
+
+import PIL.Image
 
 from brimvex_e2e import fail, wait_for
 
@@ -56,16 +58,15 @@ class TileKinds:
     """The seven tile pictures, read from data/tiles.png."""
 
     def __init__(self, tiles_png):
-        raw = subprocess.run(["convert", tiles_png, "rgba:-"], capture_output=True,
-                             check=True).stdout
-        width = 168
+        with PIL.Image.open(tiles_png) as picture:
+            pixels = picture.convert("RGBA").load()
         self.refs = []
         for k in range(7):
             ref = []
             for (x, y) in SAMPLE:
-                i = (y * width + 24 * k + x) * 4
-                if raw[i + 3] == 255:
-                    ref.append(((x, y), tuple(raw[i:i + 3])))
+                r, g, b, a = pixels[24 * k + x, y]
+                if a == 255:
+                    ref.append(((x, y), (r, g, b)))
             self.refs.append(ref)
 
     def classify(self, window, shot, c, r):
@@ -101,6 +102,8 @@ class TileKinds:
         last = [None, 0]
 
         def settled():
+            if window.game is not None:
+                window.game.check_alive(what)
             board = self.read(window, window.shot())
             if board is not None and board == last[0]:
                 last[1] += 1
@@ -159,6 +162,7 @@ def perform_slide(x, window, slide, pull=30, timeout=6):
     lx, ly = cell_centre(c0, r0)
     before = score_region(window, window.shot())
     x.move(*window.screen(lx, ly))
+    time.sleep(0.04)  # as a hand does: on the tile first, then the press
     x.button_down()
     # The press is taken once the game shows the selection frame on that cell.
     frame = [window.region(window.shot(), lx - 14, ly - 14, 28, 2)]

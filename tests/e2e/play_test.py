@@ -161,7 +161,7 @@ def second_run(x, workdir, capture, matcher, kinds, hi_expected):
             x.key("Return")
             full = wait_for("the full-screen window", lambda: [
                 w for w, g in x.search() if w != old and (g[2], g[3]) == (1280, 1024)], 10)[0]
-            x.xdotool("windowfocus", "--sync", full)
+            x.focus(full)
             time.sleep(0.3)
             x.key("Return")
             window = game.game_window(size=(960, 720))
