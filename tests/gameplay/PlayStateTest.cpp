@@ -187,6 +187,11 @@ TEST(PlayStateDraw, EmptyCellsAreNeverDrawnIntoTheCanvas) {
     // The gaps between tiles stay transparent.
     EXPECT_EQ(canvas.getPixel(24, 10).a, 0);
     EXPECT_EQ(canvas.getPixel(10, 24).a, 0);
+    // A tile drawn in one frame is gone from the next once its cell is empty.
+    f.play.clearCell(0, 0);
+    f.play.draw(w.window);
+    const sf::Image next = f.play.canvas.getTexture().copyToImage();
+    EXPECT_FALSE(anyOpaque(next, 0, 0, 24));
 }
 
 TEST(PlayStateDraw, BoardShowsAtItsScreenPlaceWithTheBackgroundInTheGaps) {

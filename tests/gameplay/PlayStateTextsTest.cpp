@@ -123,7 +123,7 @@ TEST(PlayStateTexts, FloatingTextsAreCentredInTheListInOrder) {
     EXPECT_EQ(firstGlyph(lost->text), sf::Vector2f(30.0f, 32.0f));
 }
 
-TEST(PlayStateTexts, FinishedAnimationsAreDeletedBeforeTheOthersUpdateInOrder) {
+TEST(PlayStateTexts, FinishedAnimationsAreDeletedBeforeTheOthersUpdate) {
     PlayFixture f;
     ASSERT_TRUE(f.ready());
     int deleted = 0;

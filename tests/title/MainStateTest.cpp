@@ -141,16 +141,36 @@ TEST_F(MainStateTest, UpOnTheFirstAndDownOnTheLastDoNothing) {
     EXPECT_FALSE(scene->latch);
 }
 
+// Only at the ends does the order show: from the first entry Up-then-Down
+// moves down once, from the last it moves up and back.
 TEST_F(MainStateTest, UpAndDownInOneStepApplyUpFirst) {
+    struct Case {
+        unsigned from;
+        unsigned to;
+        Sounds sounds;
+    };
+    const Case cases[] = {
+        {0, 1, {"select@0"}},
+        {2, 2, {"select@0", "select@0"}},
+        {4, 4, {"select@0", "select@0"}},
+    };
     startMenu();
-    selectByKeys(2);
-    heard();
-    t.input->press(sf::Keyboard::Up);
-    t.input->press(sf::Keyboard::Down);
-    update();
-    expectHighlightOn(2);
-    EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
-    EXPECT_TRUE(scene->latch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        while (menu().selected > c.from) {
+            tap(sf::Keyboard::Up);
+        }
+        selectByKeys(c.from);
+        heard();
+        t.input->press(sf::Keyboard::Up);
+        t.input->press(sf::Keyboard::Down);
+        update();
+        expectHighlightOn(c.to);
+        EXPECT_EQ(heard(), c.sounds);
+        EXPECT_TRUE(scene->latch);
+        t.input->releaseAll();
+        update();
+    }
 }
 
 TEST_F(MainStateTest, MovePlusFireActivatesTheNewlyHighlightedEntry) {
