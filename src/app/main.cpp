@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
         std::exit(1);
     }
 
-    // The window and every texture need an X display, and the graphics library
-    // aborts the process when it finds none; a missing display is a failed
+    // The window and every texture need a display (on X the graphics library
+    // aborts the process when it finds none); a missing display is a failed
     // start like any other.
     if (!displayAvailable()) {
         std::cout << "Failed to initialize the game" << std::endl;
