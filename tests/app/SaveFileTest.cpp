@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,13 @@ void writeFile(const Bytes& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
+// At most 64 bytes: a save gone wrong may be a link to a device that never ends.
 Bytes readFile() {
     std::ifstream in("savegame.dat", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    Bytes bytes(64);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 TEST(SaveFile, LayoutIsLittleEndianWithMagicAndCheck) {
