@@ -136,28 +136,34 @@ def _ignore_x_error(error, request):
     error on a request that had no reply is no failure of the test."""
 
 
+def start_xvfb(prefix=()):
+    """Starts a private Xvfb (under the given command prefix, e.g. taskset);
+    returns the process and its display name."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        [*prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+         "-nolisten", "tcp"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 15
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline or process.poll() is not None:
+            fail("Xvfb did not start")
+        piece = os.read(read_end, 16)
+        if not piece:
+            fail("Xvfb did not report its display")
+        number += piece
+    os.close(read_end)
+    return process, ":" + number.decode().strip()
+
+
 class XServer:
     """A private Xvfb, an Xlib connection to it, and real input through the
     XTEST extension: the server sees real key and button events."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                fail("Xvfb did not start")
-            piece = os.read(read_end, 16)
-            if not piece:
-                fail("Xvfb did not report its display")
-            number += piece
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        self.process, self.name = start_xvfb()
         try:
             self.display = Xlib.display.Display(self.name)
         except Xlib.error.DisplayError as error:

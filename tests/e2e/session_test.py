@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from brimvex_e2e import (Brimvex, XServer, copied_workdir, fail, fresh_workdir, main_guard,
-                         read_save, step, wait_for)
+                         read_save, start_xvfb, step, wait_for)
 from brimvex_screen import TileKinds
 from brimvex_play import scoring_slide, wait_title
 
@@ -63,20 +63,7 @@ class BareXServer:
 
     def __init__(self):
         self.cpu = str(max(os.sched_getaffinity(0)))
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["taskset", "-c", self.cpu, "nice", "-n", "19", "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            piece = os.read(read_end, 16)
-            if not piece:
-                fail("Xvfb did not report its display")
-            number += piece
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        self.process, self.name = start_xvfb(["taskset", "-c", self.cpu, "nice", "-n", "19"])
 
     def env(self, **extra):
         env = dict(os.environ, DISPLAY=self.name)
