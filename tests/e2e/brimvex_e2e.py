@@ -607,6 +607,20 @@ class Brimvex:
         self.x.focus(window)
         self.x.key("Return")
 
+    def answer_the_one_box(self, timeout=15):
+        """Waits for the message box, checks that it is the only one, that it
+        blocks the program and that no game window opened, answers it with OK
+        and returns the exit status."""
+        box, _ = self.message_box(timeout=timeout)
+        if len(self.x.dialogs()) != 1:
+            fail(f"more than one box: {self.x.dialogs()}")
+        if [w for w, g in self.x.search() if g[2] >= 640]:
+            fail("a game window opened")
+        if not self.alive():
+            fail("the box does not block the program")
+        self.dismiss_box(box)
+        return self.wait_exit("OK on the box", timeout=timeout)
+
 
 def _scratch_dir(prefix):
     """A new temporary directory that is removed when the test script ends."""

@@ -30,15 +30,7 @@ def with_display(x):
             workdir = fresh_workdir(REPO)
             game = Brimvex(x, BINARY, workdir, args=args, extra_env={"ALSOFT_DRIVERS": "null"})
             try:
-                box, size = game.message_box()
-                if len(x.dialogs()) != 1:
-                    fail(f"more than one box: {x.dialogs()}")
-                if [w for w, g in x.search() if g[2] >= 640]:
-                    fail("a game window opened")
-                if not game.alive():
-                    fail("the box does not block the program")
-                game.dismiss_box(box)
-                got = game.wait_exit("OK on the box")
+                got = game.answer_the_one_box()
                 if got != status:
                     fail(f"exit status {got}, expected {status}")
                 if game.stderr().strip() or game.stdout().strip():

@@ -162,15 +162,7 @@ def expect_one_box(x, wine, args, text, status, workdir=None, env=None):
     before = sorted(os.listdir(workdir))
     game = Brimvex(x, launcher, workdir, args=args, extra_env=wine.env(**SILENT, **TRACED))
     try:
-        box, size = game.message_box(timeout=30)
-        if len(x.dialogs()) != 1:
-            fail(f"more than one box: {x.dialogs()}")
-        if [w for w, g in x.search() if g[2] >= 640]:
-            fail("a game window opened")
-        if not game.alive():
-            fail("the box does not block the program")
-        game.dismiss_box(box)
-        got = game.wait_exit("OK on the box", timeout=30)
+        got = game.answer_the_one_box(timeout=30)
         calls = message_box_calls(game.stderr())
         print(f"   {calls}", flush=True)
         if calls != [(text, "Brimvex!", 0, OK)]:
