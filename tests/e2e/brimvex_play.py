@@ -56,6 +56,21 @@ def scoring_slide(x, window, kinds, capture=None, matcher=None, label="game"):
     return n, board
 
 
+def select_sound_on_keys(x, window, capture, matcher):
+    """Down then Up on the title: the highlight moves there and back, and the
+    select sound is heard."""
+    start = capture.mark()
+    x.key("Down")
+    wait_highlight(window, 1, 'Down to highlight "Practice"')
+    x.key("Up")
+    wait_highlight(window, 0, 'Up to highlight "Start Game" again')
+    scores = heard(capture, matcher, start - 2000,
+                   capture.mark() + int(0.1 * capture.RATE), "the key presses")
+    print(f"   sound: {fmt(scores)}", flush=True)
+    if scores["select"] < 0.9:
+        fail(f"no select sound on moving the highlight: {fmt(scores)}")
+
+
 def fmt(scores):
     return ", ".join(f"{k} {v:.2f}" for k, v in sorted(scores.items()))
 

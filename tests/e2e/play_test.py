@@ -14,8 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from brimvex_e2e import (AudioCapture, Brimvex, EffectMatcher, XServer, fail, fresh_workdir,
                          main_guard, on_failure, read_save, step, wait_for)
-from brimvex_play import (fmt, heard, quit_to_title, scoring_slide, stable_hi_line,
-                          wait_highlight, wait_pause, wait_title)
+from brimvex_play import (fmt, heard, scoring_slide, select_sound_on_keys,
+                          stable_hi_line, wait_highlight, wait_pause, wait_title)
 from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, board_text, highlighted_item
 
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -40,15 +40,7 @@ def first_run(x, workdir, capture, matcher, kinds):
                 window.shot().save_png(os.path.join(SHOTS, "title.png"))
 
         with step("the menu by keys: Down and Up move the highlight, with the select sound"):
-            start = capture.mark()
-            x.key("Down")
-            wait_highlight(window, 1, 'Down to highlight "Practice"')
-            x.key("Up")
-            wait_highlight(window, 0, 'Up to highlight "Start Game" again')
-            scores = heard(capture, matcher, start - 2000,
-                           capture.mark() + int(0.1 * AudioCapture.RATE), "the key presses")
-            if scores["select"] < 0.9:
-                fail(f"no select sound on moving the highlight: {fmt(scores)}")
+            select_sound_on_keys(x, window, capture, matcher)
 
         with step('"Start Game" by Return: the board drops in'):
             x.key("Return")

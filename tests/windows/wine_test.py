@@ -33,7 +33,7 @@ from brimvex_wine import (WINE, Wine, WineAudioCapture, check_imports,  # noqa: 
                           message_box_calls, windows_path)
 from brimvex_e2e import (Brimvex, EffectMatcher, XServer, copied_workdir,  # noqa: E402
                          fail, fresh_workdir, main_guard, read_save, step, wait_for)
-from brimvex_play import (fmt, heard, scoring_slide, stable_hi_line,  # noqa: E402
+from brimvex_play import (scoring_slide, select_sound_on_keys, stable_hi_line,  # noqa: E402
                           wait_highlight, wait_title)
 from brimvex_screen import GROUP_POINTS, TileKinds  # noqa: E402
 
@@ -97,16 +97,7 @@ def play(wine, x):
             wait_highlight(window, 0, '"Start Game" highlighted')
 
         with step("Down moves the highlight, and the select sound is heard"):
-            start = capture.mark()
-            x.key("Down")
-            wait_highlight(window, 1, '"Practice" highlighted')
-            x.key("Up")
-            wait_highlight(window, 0, '"Start Game" highlighted again')
-            scores = heard(capture, matcher, start - 2000,
-                           capture.mark() + int(0.1 * capture.RATE), "the key presses")
-            print(f"   sound: {fmt(scores)}", flush=True)
-            if scores["select"] < 0.9:
-                fail(f"no select sound: {fmt(scores)}")
+            select_sound_on_keys(x, window, capture, matcher)
 
         with step("Return starts a game: its board is drawn"):
             x.key("Return")
