@@ -4,14 +4,15 @@
 #include "app/Game.h"
 #include "gameplay/PlayState.h"
 #include "gfx/BMPText.h"
+#include "gfx/Palette.h"
 #include "play/PlayScene.h"
 #include "scene/Controls.h"
 
 namespace {
 
-const sf::Color HOVER_TINT(255, 231, 55, 255);
-const sf::Color NORMAL_TINT(255, 255, 255, 255);
-const sf::Color COOLING_TINT(33, 22, 64, 255);
+const sf::Color HOVER_TINT = palette::highlight;
+const sf::Color NORMAL_TINT = palette::plain;
+const sf::Color COOLING_TINT = palette::darkened;
 // Seconds between two scrambles.
 const float SCRAMBLE_COOLDOWN = 1.0f;
 

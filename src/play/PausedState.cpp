@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "gfx/BMPText.h"
+#include "gfx/Palette.h"
 #include "gfx/TextAlign.h"
 #include "play/PlayScene.h"
 #include "scene/Controls.h"
@@ -10,7 +11,6 @@ namespace {
 
 const int CENTRE_X = 160;
 const int TITLE_BOTTOM = 118;
-const sf::Color TITLE_COLOUR(166, 117, 254, 255);
 const unsigned int RESUME = 0;
 const unsigned int QUIT = 1;
 }  // namespace
@@ -27,12 +27,12 @@ bool PausedState::init(PlayScene* owner, Game&) {
     if (!background.load()) {
         return false;
     }
-    highlightColour = sf::Color(255, 231, 55, 255);
-    normalColour = sf::Color(255, 255, 255, 255);
+    highlightColour = palette::highlight;
+    normalColour = palette::plain;
     const BMPFont& font = scene->defaultFont;
     const int h = font.glyphHeight;
     title = font.createText(CENTRE_X, TITLE_BOTTOM - h, "PAUSED GAME", TextAlign::Center);
-    title->setColor(TITLE_COLOUR);
+    title->setColor(palette::menuTitle);
     int y = TITLE_BOTTOM - h + h + 2;
     for (const char* label : {"Resume", "Quit"}) {
         BMPText* item = font.createText(CENTRE_X, y, label, TextAlign::Center);

@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "gfx/BMPText.h"
+#include "gfx/Palette.h"
 #include "scene/Controls.h"
 #include "title/MenuScene.h"
 
@@ -45,8 +46,8 @@ BMPText* MainState::makeItem(std::uint32_t index, const std::string& text) const
 
 bool MainState::init(MenuScene* owner, Game& game) {
     scene = owner;
-    highlightColour = sf::Color(255, 231, 55, 255);
-    normalColour = sf::Color(255, 255, 255, 255);
+    highlightColour = palette::highlight;
+    normalColour = palette::plain;
     const std::string texts[ITEM_COUNT] = {"Start Game", "Practice",
                                            displayModeText(game.fullscreen), "Credits", "Exit"};
     for (std::uint32_t i = 0; i < ITEM_COUNT; ++i) {
