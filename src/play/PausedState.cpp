@@ -16,9 +16,6 @@ const unsigned int QUIT = 1;
 }  // namespace
 
 PausedState::~PausedState() {
-    for (BMPText* item : items) {
-        delete item;
-    }
     delete title;
 }
 
@@ -27,21 +24,13 @@ bool PausedState::init(PlayScene* owner, Game&) {
     if (!background.load()) {
         return false;
     }
-    highlightColour = palette::highlight;
-    normalColour = palette::plain;
     const BMPFont& font = scene->defaultFont;
     const int h = font.glyphHeight;
-    title = font.createText(CENTRE_X, TITLE_BOTTOM - h, "PAUSED GAME", TextAlign::Center);
+    const int titleTop = TITLE_BOTTOM - h;
+    title = font.createText(CENTRE_X, titleTop, "PAUSED GAME", TextAlign::Center);
     title->setColor(palette::menuTitle);
-    int y = TITLE_BOTTOM - h + h + 2;
-    for (const char* label : {"Resume", "Quit"}) {
-        BMPText* item = font.createText(CENTRE_X, y, label, TextAlign::Center);
-        items.push_back(item);
-        item->setColor(normalColour);
-        y += h + 2;
-    }
-    selected = RESUME;
-    items[selected]->setColor(highlightColour);
+    list.build(font, CENTRE_X, titleTop + h + 2, {"Resume", "Quit"});
+    list.select(RESUME);
     latch = true;
     return true;
 }
@@ -65,15 +54,11 @@ void PausedState::update(Game& game) {
     } else if (latch) {
         return;
     }
-    if (controls.up() && selected != 0) {
-        select(selected - 1);
-        latch = true;
-        game.playSound(0, game.selectBuffer);
+    if (controls.up() && list.selectPrevious()) {
+        moved(game);
     }
-    if (controls.down() && selected + 1 < items.size()) {
-        select(selected + 1);
-        latch = true;
-        game.playSound(0, game.selectBuffer);
+    if (controls.down() && list.selectNext()) {
+        moved(game);
     }
     if (controls.fire() || (pointed && game.leftButtonHeld())) {
         take(game);
@@ -81,38 +66,23 @@ void PausedState::update(Game& game) {
 }
 
 bool PausedState::pointAt(Game& game) {
-    const sf::Vector2f m = game.pointer();
-    for (unsigned int i = 0; i < items.size(); ++i) {
-        // A pointer resting where it last chose something must not take the
-        // highlight back from the keys.
-        if (m == lastMouse && !game.leftButtonHeld()) {
-            return false;
-        }
-        // Edges count as inside, so the two entries' rectangles share no pixel
-        // only because of the two-pixel gap between the lines.
-        if (items[i]->hitBoxContains(m)) {
-            if (i != selected) {
-                game.playSound(0, game.selectBuffer);
-            }
-            select(i);
-            lastMouse = m;
-            return true;
-        }
+    const MenuList::Pointed pointed = list.pointAt(game.pointer(), game.leftButtonHeld());
+    if (pointed == MenuList::Pointed::other) {
+        game.playSound(0, game.selectBuffer);
     }
-    return false;
+    return pointed != MenuList::Pointed::nothing;
 }
 
-void PausedState::select(unsigned int index) {
-    items[selected]->setColor(normalColour);
-    selected = index;
-    items[selected]->setColor(highlightColour);
+void PausedState::moved(Game& game) {
+    latch = true;
+    game.playSound(0, game.selectBuffer);
 }
 
 void PausedState::take(Game& game) {
     game.playSound(0, game.selectBuffer);
-    if (selected == RESUME) {
+    if (list.selected == RESUME) {
         scene->popState();
-    } else if (selected == QUIT) {
+    } else if (list.selected == QUIT) {
         game.toMenuScene();
     }
 }
@@ -120,7 +90,5 @@ void PausedState::take(Game& game) {
 void PausedState::draw(sf::RenderWindow& window) {
     background.draw(window);
     window.draw(*title);
-    for (const BMPText* item : items) {
-        window.draw(*item);
-    }
+    list.draw(window);
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <SFML/Graphics/Color.hpp>
-#include <SFML/System/Vector2.hpp>
-#include <vector>
-
+#include "gfx/MenuList.h"
 #include "gfx/ScrollingBackground.h"
 #include "scene/State.h"
 
@@ -15,7 +12,7 @@ class PlayScene;
 class PausedState : public State {
 public:
     PausedState() = default;
-    // Runs with the scene's destruction; deletes the entries and the title.
+    // Runs with the scene's destruction; deletes the title (the list its entries).
     ~PausedState() override;
     PausedState(const PausedState&) = delete;
     PausedState& operator=(const PausedState&) = delete;
@@ -37,19 +34,16 @@ public:
 
     PlayScene* scene = nullptr;
     ScrollingBackground background;
-    sf::Vector2f lastMouse;
-    std::vector<BMPText*> items;  // owned: "Resume", "Quit"
-    BMPText* title = nullptr;     // owned
-    unsigned int selected = 0;
+    MenuList list;             // "Resume", "Quit"
+    BMPText* title = nullptr;  // owned
     bool latch = false;
-    sf::Color highlightColour;
-    sf::Color normalColour;
 
 private:
-    // Highlights the entry under a moved (or clicking) pointer; true if one is under it.
+    // Plays the select sound when a moved pointer lands on another entry; true
+    // while the pointer is over one.
     bool pointAt(Game& game);
-    // Moves the highlight from the selected entry to another one.
-    void select(unsigned int index);
+    // After a key moved the highlight: latches and plays the select sound.
+    void moved(Game& game);
     // Runs the selected entry's action.
     void take(Game& game);
 };

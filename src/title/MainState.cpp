@@ -5,7 +5,6 @@
 
 #include "app/Game.h"
 #include "gfx/BMPText.h"
-#include "gfx/Palette.h"
 #include "scene/Controls.h"
 #include "title/MenuScene.h"
 
@@ -13,6 +12,7 @@ namespace {
 
 enum Item : std::uint32_t { START_GAME, PRACTICE, DISPLAY_MODE, CREDITS, EXIT, ITEM_COUNT };
 
+const int CENTRE_X = 160;
 const int FIRST_ITEM_Y = 100;
 const int HISCORE_Y = 224;
 
@@ -24,9 +24,6 @@ const char* displayModeText(bool fullscreen) {
 }  // namespace
 
 MainState::~MainState() {
-    for (BMPText* item : items) {
-        delete item;
-    }
     delete hiscoreText;
 }
 
@@ -37,27 +34,13 @@ std::string MainState::hiscoreLine(std::int32_t score, std::int32_t level) {
     return buffer;
 }
 
-BMPText* MainState::makeItem(std::uint32_t index, const std::string& text) const {
-    const BMPFont& font = scene->defaultFont;
-    const int row = static_cast<int>(index);
-    return font.createText(160, FIRST_ITEM_Y + row * (font.glyphHeight + 2), text,
-                           TextAlign::Center);
-}
-
 bool MainState::init(MenuScene* owner, Game& game) {
     scene = owner;
-    highlightColour = palette::highlight;
-    normalColour = palette::plain;
-    const std::string texts[ITEM_COUNT] = {"Start Game", "Practice",
-                                           displayModeText(game.fullscreen), "Credits", "Exit"};
-    for (std::uint32_t i = 0; i < ITEM_COUNT; ++i) {
-        items.push_back(makeItem(i, texts[i]));
-        items.back()->setColor(normalColour);
-    }
-    selected = START_GAME;
-    items[selected]->setColor(highlightColour);
+    list.build(scene->defaultFont, CENTRE_X, FIRST_ITEM_Y,
+               {"Start Game", "Practice", displayModeText(game.fullscreen), "Credits", "Exit"});
+    list.select(START_GAME);
     hiscoreText = scene->defaultFont.createText(
-        160, HISCORE_Y, hiscoreLine(game.hiscore, game.hilevel), TextAlign::Center);
+        CENTRE_X, HISCORE_Y, hiscoreLine(game.hiscore, game.hilevel), TextAlign::Center);
     return true;
 }
 
@@ -66,11 +49,11 @@ void MainState::update(Game& game) {
         return;
     }
     const bool hovered = hover(game);
-    if (game.controls->up() && selected != 0) {
-        moveSelection(game, selected - 1);
+    if (game.controls->up() && list.selectPrevious()) {
+        moved(game);
     }
-    if (game.controls->down() && selected < items.size() - 1) {
-        moveSelection(game, selected + 1);
+    if (game.controls->down() && list.selectNext()) {
+        moved(game);
     }
     if (game.controls->fire() || (hovered && game.leftButtonHeld())) {
         activate(game);
@@ -78,53 +61,31 @@ void MainState::update(Game& game) {
 }
 
 void MainState::draw(sf::RenderWindow& window) {
-    for (const BMPText* item : items) {
-        window.draw(*item);
-    }
+    list.draw(window);
     window.draw(*hiscoreText);
 }
 
-// A pointer resting where it last hit leaves a keyboard-moved highlight alone;
-// it takes the highlight again once it moves or the button goes down.
 bool MainState::hover(Game& game) {
-    const sf::Vector2f m = game.pointer();
-    if (m == lastMouse && !game.leftButtonHeld()) {
-        return false;
+    const MenuList::Pointed pointed = list.pointAt(game.pointer(), game.leftButtonHeld());
+    if (pointed == MenuList::Pointed::other) {
+        game.playSound(0, game.selectBuffer);
     }
-    for (std::uint32_t i = 0; i < items.size(); ++i) {
-        if (!items[i]->hitBoxContains(m)) {
-            continue;
-        }
-        items[selected]->setColor(normalColour);
-        if (i != selected) {
-            game.playSound(0, game.selectBuffer);
-        }
-        highlight(i);
-        lastMouse = m;
-        return true;
-    }
-    return false;
+    return pointed != MenuList::Pointed::nothing;
 }
 
-void MainState::moveSelection(Game& game, std::uint32_t to) {
-    items[selected]->setColor(normalColour);
-    highlight(to);
+// The key that moved the highlight must be let go before the menu acts again.
+void MainState::moved(Game& game) {
     scene->latch = true;
     game.playSound(0, game.selectBuffer);
 }
 
-void MainState::highlight(std::uint32_t index) {
-    selected = index;
-    items[selected]->setColor(highlightColour);
-}
-
 void MainState::activate(Game& game) {
-    switch (selected) {
+    switch (list.selected) {
         case START_GAME:
         case PRACTICE:
             // No latch: the play scene takes over right after this update.
             game.playSound(0, game.selectBuffer);
-            game.toPlayScene(selected == PRACTICE);
+            game.toPlayScene(list.selected == PRACTICE);
             break;
         case DISPLAY_MODE:
             toggleDisplayMode(game);
@@ -146,10 +107,7 @@ void MainState::toggleDisplayMode(Game& game) {
     game.playSound(0, game.selectBuffer);
     game.fullscreen = !game.fullscreen;
     game.createWindow();
-    // Texts never change their characters, so the entry is built anew.
-    delete items[DISPLAY_MODE];
-    items[DISPLAY_MODE] = makeItem(DISPLAY_MODE, displayModeText(game.fullscreen));
-    items[DISPLAY_MODE]->setColor(highlightColour);
+    list.relabel(DISPLAY_MODE, displayModeText(game.fullscreen));
     scene->latch = true;
 }
 

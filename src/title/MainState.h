@@ -1,11 +1,9 @@
 #pragma once
 
-#include <SFML/Graphics/Color.hpp>
-#include <SFML/System/Vector2.hpp>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "gfx/MenuList.h"
 #include "scene/State.h"
 
 class BMPText;
@@ -16,7 +14,7 @@ class MenuScene;
 class MainState : public State {
 public:
     MainState() = default;
-    // Runs with the scene's destruction; deletes the entries and the score line.
+    // Runs with the scene's destruction; deletes the score line (the list its entries).
     ~MainState() override;
     MainState(const MainState&) = delete;
     MainState& operator=(const MainState&) = delete;
@@ -41,18 +39,14 @@ public:
 
     MenuScene* scene = nullptr;      // not owned
     BMPText* hiscoreText = nullptr;  // owned
-    sf::Vector2f lastMouse;          // pointer at the last hover hit
-    std::vector<BMPText*> items;     // owned; the index is the entry number
-    std::uint32_t selected = 0;
-    sf::Color highlightColour;
-    sf::Color normalColour;
+    MenuList list;                   // the entry number is the index
 
 private:
+    // Plays the select sound when a moved pointer lands on another entry; true
+    // while the pointer is over one.
     bool hover(Game& game);
-    void moveSelection(Game& game, std::uint32_t to);
+    void moved(Game& game);
     void activate(Game& game);
     void toggleDisplayMode(Game& game);
     void openCredits(Game& game);
-    void highlight(std::uint32_t index);
-    BMPText* makeItem(std::uint32_t index, const std::string& text) const;
 };

@@ -38,7 +38,9 @@ struct PausedMenu : ::testing::Test {
 
     bool open() const { return scene.state == &menu; }
 
-    sf::Color colour(unsigned index) const { return menu.items[index]->sprites[0]->getColor(); }
+    sf::Color colour(unsigned index) const {
+        return menu.list.items[index]->sprites[0]->getColor();
+    }
 
     PlayData data;
     TestGame tg;
@@ -52,14 +54,14 @@ const sf::Color NORMAL(255, 255, 255, 255);
 
 TEST_F(PausedMenu, LaysOutTitleAndEntriesCentredWithResumeHighlighted) {
     ASSERT_NE(menu.title, nullptr);
-    ASSERT_EQ(menu.items.size(), 2u);
+    ASSERT_EQ(menu.list.items.size(), 2u);
     const struct {
         const BMPText* text;
         sf::Vector2f topLeft;
         int width;
     } expected[] = {{menu.title, {127, 106}, 66},
-                    {menu.items[0], {142, 120}, 36},
-                    {menu.items[1], {148, 134}, 24}};
+                    {menu.list.items[0], {142, 120}, 36},
+                    {menu.list.items[1], {148, 134}, 24}};
     for (const auto& e : expected) {
         EXPECT_EQ(e.text->sprites.front()->getPosition(), e.topLeft);
         EXPECT_EQ(e.text->width, e.width);
@@ -68,7 +70,7 @@ TEST_F(PausedMenu, LaysOutTitleAndEntriesCentredWithResumeHighlighted) {
     EXPECT_EQ(menu.title->sprites.front()->getColor(), sf::Color(166, 117, 254, 255));
     EXPECT_EQ(colour(0), HIGHLIGHT);
     EXPECT_EQ(colour(1), NORMAL);
-    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(menu.list.selected, 0u);
     EXPECT_TRUE(menu.latch);
 }
 
@@ -99,7 +101,7 @@ TEST_F(PausedMenu, DisabledControlsOnlyScrollTheBackdrop) {
     }
     EXPECT_FLOAT_EQ(menu.background.scroll, expected);
     EXPECT_TRUE(open());
-    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(menu.list.selected, 0u);
     EXPECT_EQ(game.nextScene, nullptr);
     EXPECT_EQ(heard(), Sounds{});
 }
@@ -131,7 +133,7 @@ TEST_P(HeldAtOpening, IsIgnoredUntilReleasedWhilePointingStillMoves) {
         update();
     }
     EXPECT_TRUE(open());
-    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(menu.list.selected, 0u);
     EXPECT_EQ(heard(), Sounds{});
 
     // Onto "Quit" with the input still held: the highlight follows, nothing is taken.
@@ -141,7 +143,7 @@ TEST_P(HeldAtOpening, IsIgnoredUntilReleasedWhilePointingStillMoves) {
     }
     EXPECT_TRUE(open());
     EXPECT_EQ(game.nextScene, nullptr);
-    EXPECT_EQ(menu.selected, 1u);
+    EXPECT_EQ(menu.list.selected, 1u);
     EXPECT_EQ(colour(1), HIGHLIGHT);
     EXPECT_EQ(colour(0), NORMAL);
     EXPECT_EQ(heard(), Sounds{"select@0"});
@@ -151,7 +153,7 @@ TEST_P(HeldAtOpening, IsIgnoredUntilReleasedWhilePointingStillMoves) {
     update();
     EXPECT_FALSE(menu.latch);
     EXPECT_TRUE(open());
-    EXPECT_EQ(menu.selected, 1u);
+    EXPECT_EQ(menu.list.selected, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PausedMenu, HeldAtOpening,
@@ -192,7 +194,7 @@ TEST_P(ClickAt, TakesTheEntryWhoseRectangleHoldsThePointerEdgesIncluded) {
         case Click::Neither:
             EXPECT_TRUE(open());
             EXPECT_EQ(game.nextScene, nullptr);
-            EXPECT_EQ(menu.selected, 0u);
+            EXPECT_EQ(menu.list.selected, 0u);
             EXPECT_EQ(heard(), Sounds{});
             break;
     }
@@ -228,12 +230,12 @@ TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {
     release();
     moveTo(150, 136);
     update();
-    EXPECT_EQ(menu.selected, 1u);
+    EXPECT_EQ(menu.list.selected, 1u);
     EXPECT_EQ(heard(), Sounds{"select@0"});
 
     moveTo(170, 144);  // within the entry already highlighted: silent
     update();
-    EXPECT_EQ(menu.selected, 1u);
+    EXPECT_EQ(menu.list.selected, 1u);
     EXPECT_EQ(heard(), Sounds{});
 
     tg.input->press(sf::Keyboard::Up);
@@ -242,14 +244,14 @@ TEST_F(PausedMenu, RestingPointerDoesNotTakeTheHighlightBackFromTheKeys) {
     for (int i = 0; i < 5; ++i) {
         update();
     }
-    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(menu.list.selected, 0u);
     EXPECT_EQ(colour(0), HIGHLIGHT);
     EXPECT_EQ(colour(1), NORMAL);
     EXPECT_EQ(heard(), Sounds{"select@0"});
 
     moveTo(171, 144);
     update();
-    EXPECT_EQ(menu.selected, 1u);
+    EXPECT_EQ(menu.list.selected, 1u);
     EXPECT_EQ(heard(), Sounds{"select@0"});
 }
 
@@ -260,7 +262,7 @@ TEST_F(PausedMenu, PointerThenKeyInOneUpdate) {
     moveTo(160, 140);  // onto "Quit"
     tg.input->press(sf::Keyboard::Up);
     update();
-    EXPECT_EQ(menu.selected, 0u);
+    EXPECT_EQ(menu.list.selected, 0u);
     EXPECT_EQ(colour(0), HIGHLIGHT);
     EXPECT_EQ(colour(1), NORMAL);
     EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"}));
@@ -292,7 +294,7 @@ TEST_P(KeysInOneUpdate, ApplyUpThenDown) {
         update();
         release();
     }
-    ASSERT_EQ(menu.selected, keys.from);
+    ASSERT_EQ(menu.list.selected, keys.from);
     if (keys.up) {
         tg.input->press(sf::Keyboard::Up);
     }
@@ -300,7 +302,7 @@ TEST_P(KeysInOneUpdate, ApplyUpThenDown) {
         tg.input->press(sf::Keyboard::Down);
     }
     update();
-    EXPECT_EQ(menu.selected, keys.to);
+    EXPECT_EQ(menu.list.selected, keys.to);
     EXPECT_EQ(colour(keys.to), HIGHLIGHT);
     EXPECT_EQ(colour(1 - keys.to), NORMAL);
     EXPECT_EQ(heard(), Sounds(static_cast<std::size_t>(keys.sounds), "select@0"));

@@ -248,7 +248,7 @@ TEST_F(PlaySceneRun, QuitWritesTheSaveAndTheTitleReplacesThePlaySceneAfterThatUp
     update();
     tg.input->releaseAll();
     update();
-    ASSERT_EQ(scene->pausedState.selected, 1u);
+    ASSERT_EQ(scene->pausedState.list.selected, 1u);
     ASSERT_FALSE(std::ifstream("savegame.dat").good());
 
     press(sf::Keyboard::Z);

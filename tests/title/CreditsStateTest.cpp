@@ -91,8 +91,8 @@ TEST_F(CreditsStateTest, FireEscapeOrAClickAnywhereGoesBackToTheMenu) {
             update();
         }
         EXPECT_EQ(scene->state, &scene->mainState);
-        EXPECT_EQ(menu().selected, 3u);
-        EXPECT_EQ(colourOf(*menu().items[3]), HIGHLIGHT);
+        EXPECT_EQ(menu().list.selected, 3u);
+        EXPECT_EQ(colourOf(*menu().list.items[3]), HIGHLIGHT);
         EXPECT_EQ(heard(), Sounds{});
         t.input->releaseAll();
         t.input->keys.clear();
@@ -137,7 +137,7 @@ TEST_F(CreditsStateTest, UpAndDownDoNothingOnThePage) {
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(scene->latch) << "only the latch looks at them, and it was clear";
-    EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(menu().list.selected, 3u);
 }
 
 TEST_F(CreditsStateTest, OpensAndClosesAgainWithTheSameLines) {

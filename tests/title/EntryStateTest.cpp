@@ -26,12 +26,12 @@ TEST_F(EntryStateTest, MenuActsAtTheEarliestAtTheSecondUpdate) {
     scene->latch = false;
     t.input->press(sf::Keyboard::Down);
     update();
-    EXPECT_EQ(menu().selected, 0u);
+    EXPECT_EQ(menu().list.selected, 0u);
     EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(scene->latch);
 
     update();
-    EXPECT_EQ(menu().selected, 1u);
+    EXPECT_EQ(menu().list.selected, 1u);
     EXPECT_EQ(heard(), Sounds{"select@0"});
 }
 
@@ -39,14 +39,14 @@ TEST_F(EntryStateTest, HeldKeyFromInitWaitsForRelease) {
     t.input->press(sf::Keyboard::Down);
     update();
     update();
-    EXPECT_EQ(menu().selected, 0u);
+    EXPECT_EQ(menu().list.selected, 0u);
     EXPECT_TRUE(scene->latch);
     t.input->releaseAll();
     update();  // the menu still sees the latch; it clears at the end
     EXPECT_FALSE(scene->latch);
     t.input->press(sf::Keyboard::Down);
     update();
-    EXPECT_EQ(menu().selected, 1u);
+    EXPECT_EQ(menu().list.selected, 1u);
     EXPECT_EQ(heard(), Sounds{"select@0"}) << "only the fresh press";
 }
 

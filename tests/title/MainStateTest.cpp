@@ -18,16 +18,16 @@ class MainStateTest : public TitleTest {
 protected:
     // Moves the highlight with the keyboard, letting go after every press.
     void selectByKeys(unsigned index) {
-        while (menu().selected < index) {
+        while (menu().list.selected < index) {
             tap(sf::Keyboard::Down);
         }
-        ASSERT_EQ(menu().selected, index);
+        ASSERT_EQ(menu().list.selected, index);
     }
 
     void expectHighlightOn(unsigned index) {
-        EXPECT_EQ(menu().selected, index);
-        for (unsigned i = 0; i < menu().items.size(); ++i) {
-            EXPECT_EQ(colourOf(*menu().items[i]), i == index ? HIGHLIGHT : sf::Color::White)
+        EXPECT_EQ(menu().list.selected, index);
+        for (unsigned i = 0; i < menu().list.items.size(); ++i) {
+            EXPECT_EQ(colourOf(*menu().list.items[i]), i == index ? HIGHLIGHT : sf::Color::White)
                 << "item " << i;
         }
     }
@@ -58,10 +58,10 @@ TEST_F(MainStateTest, FiveCentredEntriesWithTheFirstHighlighted) {
                                         {"Window Mode", 128, 127, 66},
                                         {"Credits", 142, 139, 42},
                                         {"Exit", 156, 148, 24}};
-    ASSERT_EQ(menu().items.size(), entries.size());
+    ASSERT_EQ(menu().list.items.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i].text);
-        const BMPText& item = *menu().items[i];
+        const BMPText& item = *menu().list.items[i];
         EXPECT_EQ(shownText(item), entries[i].text);
         EXPECT_EQ(topEdge(item), entries[i].y);
         EXPECT_EQ(leftEdge(item), entries[i].left);
@@ -69,14 +69,14 @@ TEST_F(MainStateTest, FiveCentredEntriesWithTheFirstHighlighted) {
         EXPECT_EQ(item.height, 12);
     }
     expectHighlightOn(0);
-    EXPECT_EQ(menu().lastMouse, sf::Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(menu().list.lastMouse, sf::Vector2f(0.0f, 0.0f));
 }
 
 TEST_F(MainStateTest, DisplayEntryNamesFullScreenWhenStartedThere) {
     t.game.fullscreen = true;
     restart();
-    EXPECT_EQ(shownText(*menu().items[2]), "Fullscreen");
-    EXPECT_EQ(leftEdge(*menu().items[2]), 130.0f);
+    EXPECT_EQ(shownText(*menu().list.items[2]), "Fullscreen");
+    EXPECT_EQ(leftEdge(*menu().list.items[2]), 130.0f);
 }
 
 struct Score {
@@ -157,7 +157,7 @@ TEST_F(MainStateTest, UpAndDownInOneStepApplyUpFirst) {
     startMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        while (menu().selected > c.from) {
+        while (menu().list.selected > c.from) {
             tap(sf::Keyboard::Up);
         }
         selectByKeys(c.from);
@@ -181,7 +181,7 @@ TEST_F(MainStateTest, MovePlusFireActivatesTheNewlyHighlightedEntry) {
     t.input->press(sf::Keyboard::Z);
     update();
     EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "the move, then opening the credits";
-    EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(menu().list.selected, 3u);
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_EQ(scene->states, std::vector<State*>{&scene->mainState});
 }
@@ -219,7 +219,7 @@ TEST_F(MainStateTest, PointingHighlightsWithoutActivating) {
     pointAt(150.0f, 120.0f);
     update();
     expectHighlightOn(1);
-    EXPECT_EQ(menu().lastMouse, sf::Vector2f(150.0f, 120.0f));
+    EXPECT_EQ(menu().list.lastMouse, sf::Vector2f(150.0f, 120.0f));
     EXPECT_EQ(heard(), Sounds{"select@0"});
     EXPECT_FALSE(scene->latch);
     EXPECT_EQ(t.game.nextScene, nullptr);
@@ -228,7 +228,7 @@ TEST_F(MainStateTest, PointingHighlightsWithoutActivating) {
     pointAt(10.0f, 10.0f);
     update();
     expectHighlightOn(1);
-    EXPECT_EQ(menu().lastMouse, sf::Vector2f(150.0f, 120.0f));
+    EXPECT_EQ(menu().list.lastMouse, sf::Vector2f(150.0f, 120.0f));
 }
 
 TEST_F(MainStateTest, AStationaryPointerLeavesAKeyboardMoveAlone) {
@@ -245,7 +245,7 @@ TEST_F(MainStateTest, AStationaryPointerLeavesAKeyboardMoveAlone) {
     heard();
     t.input->button = true;
     update();
-    EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(menu().list.selected, 3u);
     EXPECT_EQ(scene->state, &scene->creditsState);
     EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, then opening it";
 }
@@ -261,7 +261,7 @@ TEST_F(MainStateTest, HeldButtonDraggedOntoAnEntryActivatesItThere) {
     pointAt(165.0f, 150.0f);
     update();
     EXPECT_EQ(scene->state, &scene->creditsState);
-    EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(menu().list.selected, 3u);
     EXPECT_EQ(heard(), (Sounds{"select@0", "select@0"})) << "hover onto Credits, opening it";
 }
 
@@ -283,7 +283,7 @@ TEST_F(MainStateTest, EntryBoxesIncludeTheirEdges) {
         restart();
         pointAt(p.x, p.y);
         update();
-        EXPECT_EQ(menu().selected, p.hits ? 4u : 0u);
+        EXPECT_EQ(menu().list.selected, p.hits ? 4u : 0u);
         EXPECT_EQ(heard(), p.hits ? Sounds{"select@0"} : Sounds{});
     }
 }
@@ -352,7 +352,7 @@ TEST_F(MainStateTest, NothingReactsWhileDisabled) {
     EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(t.game.quit);
     EXPECT_EQ(scene->state, &scene->mainState);
-    EXPECT_EQ(menu().lastMouse, sf::Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(menu().list.lastMouse, sf::Vector2f(0.0f, 0.0f));
 }
 
 TEST_F(MainStateTest, ExitQuitsWithoutSoundOrSaveFile) {
@@ -393,9 +393,9 @@ TEST_F(MainStateTest, ToggleDisplayModeTwice) {
     update();
     EXPECT_TRUE(t.game.fullscreen);
     EXPECT_TRUE(t.game.window.isOpen());
-    EXPECT_EQ(shownText(*menu().items[2]), "Fullscreen");
-    EXPECT_EQ(leftEdge(*menu().items[2]), 130.0f);
-    EXPECT_EQ(topEdge(*menu().items[2]), 128.0f);
+    EXPECT_EQ(shownText(*menu().list.items[2]), "Fullscreen");
+    EXPECT_EQ(leftEdge(*menu().list.items[2]), 130.0f);
+    EXPECT_EQ(topEdge(*menu().list.items[2]), 128.0f);
     expectHighlightOn(2);
     EXPECT_TRUE(scene->latch);
     EXPECT_EQ(heard(), Sounds{"select@0"});
@@ -411,8 +411,8 @@ TEST_F(MainStateTest, ToggleDisplayModeTwice) {
     t.input->press(sf::Keyboard::Z);
     update();
     EXPECT_FALSE(t.game.fullscreen);
-    EXPECT_EQ(shownText(*menu().items[2]), "Window Mode");
-    EXPECT_EQ(leftEdge(*menu().items[2]), 127.0f);
+    EXPECT_EQ(shownText(*menu().list.items[2]), "Window Mode");
+    EXPECT_EQ(leftEdge(*menu().list.items[2]), 127.0f);
     expectHighlightOn(2);
     EXPECT_EQ(heard(), Sounds{"select@0"});
     EXPECT_EQ(t.game.window.getSize(), sf::Vector2u(960, 720));

@@ -125,7 +125,7 @@ TEST_F(MenuSceneTest, MenuActionsSetTheLatch) {
     // A pointer hit moves the highlight but never latches.
     pointAt(160.0f, 148.0f);
     update();
-    EXPECT_EQ(menu().selected, 3u);
+    EXPECT_EQ(menu().list.selected, 3u);
     EXPECT_FALSE(scene->latch) << "pointer moved";
 
     t.input->press(sf::Keyboard::Z);
@@ -152,7 +152,7 @@ TEST_F(MenuSceneTest, EscapeOnTheMenuOnlyHoldsTheLatch) {
     }
     EXPECT_FALSE(scene->latch) << "Escape does not latch by itself";
     EXPECT_EQ(scene->state, &scene->mainState);
-    EXPECT_EQ(menu().selected, 0u);
+    EXPECT_EQ(menu().list.selected, 0u);
     EXPECT_EQ(heard(), Sounds{});
     EXPECT_FALSE(t.game.quit);
 
