@@ -4,11 +4,15 @@
 #include <cstdlib>
 
 #include "app/LoopClock.h"
+#include "gameplay/BoardGeometry.h"
 #include "gfx/AnimatedText.h"
 #include "gfx/Animation.h"
 #include "gfx/TextAlign.h"
 #include "play/PlayScene.h"
+#include "support/BoardPoints.h"
 #include "title/MenuScene.h"
+
+using namespace boardGeometry;
 
 namespace {
 
@@ -34,11 +38,15 @@ void expect(bool holds, const char* what) {
     }
 }
 
+// Where the tile of cell (c, r) rests in the board's canvas.
+sf::Vector2f restingPlace(int c, int r) {
+    return {static_cast<float>(PITCH * c), static_cast<float>(PITCH * r)};
+}
+
 bool boardAtRest(PlayState& play) {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            if (play.cell(c, r) < 0 ||
-                play.tileSprite(c, r).getPosition() != sf::Vector2f(25.0f * c, 25.0f * r)) {
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLUMNS; ++c) {
+            if (play.cell(c, r) < 0 || play.tileSprite(c, r).getPosition() != restingPlace(c, r)) {
                 return false;
             }
         }
@@ -67,11 +75,12 @@ void clearAnimations(PlayState& play) {
 // and its "LEVEL UP!".
 void floatClearTexts(PlayScene& scene, int row) {
     static const char* const POINTS[] = {"5", "5", "5", "25", "50", "80", "115", "155"};
-    for (int c = 0; c < 8; ++c) {
-        scene.playState.floatText(scene.defaultFont, 25 * c + 72, 25 * row + 42, POINTS[c],
+    for (int c = 0; c < COLUMNS; ++c) {
+        scene.playState.floatText(scene.defaultFont, cellCentreX(c), cellCentreY(row), POINTS[c],
                                   TextAlign::Center, 0.8f);
     }
-    scene.playState.floatText(scene.largeFont, 160, 130, "LEVEL UP!", TextAlign::Center, 1.6f);
+    scene.playState.floatText(scene.largeFont, CENTRE_X, CENTRE_Y, "LEVEL UP!", TextAlign::Center,
+                              1.6f);
 }
 
 }  // namespace
@@ -130,10 +139,10 @@ PlayScene& BenchGame::showPause() {
 }
 
 void fillBoardAtRest(PlayState& play) {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLUMNS; ++c) {
             play.setTile(c, r, otherKind(c, r));
-            play.tileSprite(c, r).setPosition(25.0f * c, 25.0f * r);
+            play.tileSprite(c, r).setPosition(restingPlace(c, r));
         }
     }
     play.settling = false;
@@ -143,26 +152,27 @@ void fillBoardAtRest(PlayState& play) {
 void armEightTileClear(PlayScene& scene, ScriptedInput& input) {
     PlayState& play = scene.playState;
     fillBoardAtRest(play);
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < COLUMNS; ++c) {
         if (c != GRAB_COLUMN) {
             play.setTile(c, ENTERED_ROW, KIND);
         }
     }
     play.setTile(GRAB_COLUMN, GRAB_ROW, KIND);
     // The grabbed column has slid exactly one cell down.
-    for (int r = 0; r < 8; ++r) {
-        play.tileSprite(GRAB_COLUMN, r).setPosition(25.0f * GRAB_COLUMN, 25.0f * (r + 1));
+    for (int r = 0; r < ROWS; ++r) {
+        play.tileSprite(GRAB_COLUMN, r).setPosition(restingPlace(GRAB_COLUMN, r + 1));
     }
 
     // A vertical drag at full speed, downwards, from the middle of the grabbed cell.
-    const sf::Vector2f start(60.0f + 25.0f * GRAB_COLUMN + 12.0f, 30.0f + 25.0f * GRAB_ROW + 12.0f);
+    const sf::Vector2f start = cellCentre(GRAB_COLUMN, GRAB_ROW);
     play.dragStart = start;
     play.dragOffset = sf::Vector2f(0.0f, -80.0f);
     play.axisFactor = sf::Vector2f(0.0f, 1.0f);
     play.axisLocked = true;
     play.dragging = true;
     play.selection.visible = true;
-    play.selection.sprite.setPosition(25.0f * GRAB_COLUMN + 58.0f, 25.0f * ENTERED_ROW + 28.0f);
+    play.selection.sprite.setPosition(static_cast<float>(LEFT + PITCH * GRAB_COLUMN - FRAME_MARGIN),
+                                      static_cast<float>(TOP + PITCH * ENTERED_ROW - FRAME_MARGIN));
     input.button = true;
     input.position = start + sf::Vector2f(0.0f, 80.0f);
 

@@ -36,7 +36,7 @@ bool PlayState::init(PlayScene* owner, Game& game) {
         return false;
     }
     // The starting board waits above the canvas and drops in once play settles.
-    dealBoard(200.0f);
+    dealBoard(static_cast<float>(boardGeometry::SIZE));
     dragOffset = sf::Vector2f(0.0f, 0.0f);
     axisFactor = sf::Vector2f(0.0f, 0.0f);
     dragging = false;

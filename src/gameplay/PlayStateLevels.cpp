@@ -2,11 +2,16 @@
 #include <SFML/Graphics/Rect.hpp>
 
 #include "app/Game.h"
+#include "gameplay/BoardGeometry.h"
+#include "gameplay/HudLayout.h"
 #include "gameplay/PlayState.h"
 #include "gfx/BMPText.h"
 #include "gfx/Palette.h"
 #include "play/PlayScene.h"
 #include "scene/Controls.h"
+
+using namespace boardGeometry;
+using namespace hudLayout;
 
 namespace {
 
@@ -27,10 +32,10 @@ void PlayState::startLevel() {
     delete levelText;
     levelText = nullptr;
     remaining += QUOTA_PER_LEVEL * level;
-    levelText =
-        scene->largeFont.createText(260, 5, formatted("Level %02i", level), TextAlign::Right);
+    levelText = scene->largeFont.createText(LEVEL_RIGHT, TOP_LINE, formatted("Level %02i", level),
+                                            TextAlign::Right);
     if (level > 1) {
-        floatText(scene->largeFont, 160, 130, "LEVEL UP!", TextAlign::Center, 1.6f);
+        floatText(scene->largeFont, CENTRE_X, CENTRE_Y, "LEVEL UP!", TextAlign::Center, 1.6f);
     }
 }
 
@@ -59,7 +64,8 @@ bool PlayState::setUpScrambleButton() {
     scrambleSprite.setTexture(scrambleTexture, true);
     // Right of the board, its bottom edge level with the board's.
     const int height = static_cast<int>(scrambleTexture.getSize().y);
-    scrambleSprite.setPosition(271.0f, static_cast<float>(230 - height));
+    scrambleSprite.setPosition(static_cast<float>(SCRAMBLE_LEFT),
+                               static_cast<float>(BOTTOM - height));
     scrambleHover = false;
     scrambleCooldown = SCRAMBLE_COOLDOWN;
     return true;

@@ -6,12 +6,14 @@
 
 #include "app/Game.h"
 #include "gameplay/BoardGeometry.h"
+#include "gameplay/HudLayout.h"
 #include "gameplay/PlayState.h"
 #include "gfx/TextAlign.h"
 #include "play/PlayScene.h"
 #include "scene/Controls.h"
 
 using namespace boardGeometry;
+using namespace hudLayout;
 
 namespace {
 
@@ -23,7 +25,7 @@ const int LOCK_THRESHOLD = 2;
 const float MAX_OFFSET = 80.0f;
 const float VELOCITY_FACTOR = -2.0f;
 const float LOWER_LIMIT = 1.0f;
-const float UPPER_LIMIT = 175.0f;
+const float UPPER_LIMIT = static_cast<float>(LAST_CELL);
 const int BASE_POINTS = 5;
 
 bool onBoard(sf::Vector2f p) {
@@ -88,8 +90,8 @@ void PlayState::beginDrag(sf::Vector2f p) {
     dragging = true;
     int c = columnAt(p.x);
     int r = rowAt(p.y);
-    selection.sprite.setPosition(static_cast<float>(PITCH * c + 58),
-                                 static_cast<float>(PITCH * r + 28));
+    selection.sprite.setPosition(static_cast<float>(LEFT + PITCH * c - FRAME_MARGIN),
+                                 static_cast<float>(TOP + PITCH * r - FRAME_MARGIN));
     selection.visible = true;
 }
 
@@ -194,7 +196,7 @@ void PlayState::clearGroup(Game& game, const Group& group) {
     for (int i = 1; i <= n; ++i) {
         const sf::Vector2i& g = group.cells[i - 1];
         score += points;
-        floatText(scene->defaultFont, PITCH * g.x + 72, PITCH * g.y + 42, std::to_string(points),
+        floatText(scene->defaultFont, cellCentreX(g.x), cellCentreY(g.y), std::to_string(points),
                   TextAlign::Center, POPUP_TIME);
         clearCell(g.x, g.y);
         // From the fourth tile on, each scores the one before plus its place times base.
@@ -206,8 +208,8 @@ void PlayState::clearGroup(Game& game, const Group& group) {
         multiplier += n - lastGroup;
     } else {
         if (multiplier > 1) {
-            floatText(scene->largeFont, 50, 32, "x" + std::to_string(multiplier), TextAlign::Right,
-                      POPUP_TIME);
+            floatText(scene->largeFont, MULTIPLIER_RIGHT, MULTIPLIER_TOP,
+                      "x" + std::to_string(multiplier), TextAlign::Right, POPUP_TIME);
         }
         multiplier = 1;
     }

@@ -1,12 +1,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gameplay/BoardGeometry.h"
+#include "gameplay/HudLayout.h"
 #include "gameplay/PlayState.h"
 #include "gfx/AnimatedText.h"
 #include "gfx/Animation.h"
 #include "gfx/BMPFont.h"
 #include "gfx/BMPText.h"
 #include "play/PlayScene.h"
+
+using namespace boardGeometry;
+using namespace hudLayout;
 
 std::string PlayState::formatted(const char* format, int value) {
     char buffer[32];
@@ -20,22 +25,24 @@ void PlayState::refreshTexts() {
     scoreText = nullptr;
     delete multiplierText;
     multiplierText = nullptr;
-    scoreText = font.createText(60, 5, formatted("%06i", score), TextAlign::Left);
+    scoreText = font.createText(SCORE_LEFT, TOP_LINE, formatted("%06i", score), TextAlign::Left);
     if (multiplier > 1) {
-        multiplierText = font.createText(50, 32, formatted("x%i", multiplier), TextAlign::Right);
+        multiplierText = font.createText(MULTIPLIER_RIGHT, MULTIPLIER_TOP,
+                                         formatted("x%i", multiplier), TextAlign::Right);
     }
     if (!practice) {
         delete remainingText;
         // The counter climbs from beside the board's bottom (whole quota left)
         // toward its top as the quota is used up.
-        const int y = 20 + (remaining * 200) / (level * QUOTA_PER_LEVEL);
-        remainingText = font.createText(268, y, formatted("%i", remaining), TextAlign::Left);
+        const int y = TOP - COUNTER_LIFT + (remaining * SIZE) / (level * QUOTA_PER_LEVEL);
+        remainingText =
+            font.createText(COUNTER_LEFT, y, formatted("%i", remaining), TextAlign::Left);
     }
 }
 
 void PlayState::createPracticeLabel() {
     delete levelText;
-    levelText = scene->largeFont.createText(260, 5, "Practice", TextAlign::Right);
+    levelText = scene->largeFont.createText(LEVEL_RIGHT, TOP_LINE, "Practice", TextAlign::Right);
 }
 
 void PlayState::floatText(const BMPFont& font, int x, int y, const std::string& text, int align,

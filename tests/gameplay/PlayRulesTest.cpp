@@ -7,6 +7,7 @@
 #include "gameplay/PlayFixture.h"
 #include "gfx/AnimatedText.h"
 #include "gfx/BMPText.h"
+#include "support/BoardPoints.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ std::vector<std::string> calmRows() {
 
 int calmKind(int c, int r) {
     return (c + 3 * r) % 7;
-}
-
-// The middle of cell (c, r) on screen.
-sf::Vector2f centre(int c, int r) {
-    return {72.0f + 25 * c, 42.0f + 25 * r};
 }
 
 // The characters a text shows, read back from its glyph rectangles.
@@ -68,8 +64,8 @@ protected:
 
     // Grabs (c, r) and pulls it down at full speed until the drag ends.
     void dragDownUntilItEnds(int c, int r) {
-        press(centre(c, r));
-        f.input.position = centre(c, r) + sf::Vector2f(0.0f, 200.0f);
+        press(cellCentre(c, r));
+        f.input.position = cellCentre(c, r) + sf::Vector2f(0.0f, 200.0f);
         for (int i = 0; i < 200 && f.play.dragging; ++i) {
             f.run(1);
         }
@@ -130,14 +126,14 @@ TEST_F(PlayRules, APressOnTheBorderStartsNothingAndOnePixelInsideGrabs) {
 TEST_F(PlayRules, AHeldPointerThatMovesOntoTheBoardBeginsThereFramed) {
     press({30, 110});
     EXPECT_FALSE(f.play.dragging);
-    pull(centre(3, 2));
+    pull(cellCentre(3, 2));
     EXPECT_TRUE(f.play.dragging);
-    EXPECT_EQ(f.play.dragStart, centre(3, 2));
+    EXPECT_EQ(f.play.dragStart, cellCentre(3, 2));
     EXPECT_EQ(f.play.selection.sprite.getPosition(), sf::Vector2f(25 * 3 + 58, 25 * 2 + 28));
 }
 
 TEST_F(PlayRules, TheAxisLocksAboveTwoPixelsAndEqualPullsLockVertical) {
-    const sf::Vector2f start = centre(2, 3);
+    const sf::Vector2f start = cellCentre(2, 3);
     press(start);
     pull(start - sf::Vector2f(2.9f, 2.9f), 3);
     EXPECT_FALSE(f.play.axisLocked);
@@ -163,8 +159,8 @@ TEST_F(PlayRules, TheAxisLocksAboveTwoPixelsAndEqualPullsLockVertical) {
 }
 
 TEST_F(PlayRules, AWiderPullLocksHorizontal) {
-    press(centre(2, 3));
-    pull(centre(2, 3) + sf::Vector2f(4, 3));
+    press(cellCentre(2, 3));
+    pull(cellCentre(2, 3) + sf::Vector2f(4, 3));
     EXPECT_EQ(f.play.axisFactor, sf::Vector2f(1, 0));
     EXPECT_EQ(f.play.dragOffset, sf::Vector2f(-4, 0));
     EXPECT_GT(at(0, 3).x, 0.0f);
@@ -179,8 +175,8 @@ TEST_F(PlayRules, ThePullIsClampedToEightyPixels) {
     const Case cases[] = {{200, 2}, {80, 2}, {-200, -2}, {40, 1}};
     for (const Case& k : cases) {
         f.setBoard(calmRows());
-        press(centre(3, 3));
-        pull(centre(3, 3) + sf::Vector2f(k.pull, 0));
+        press(cellCentre(3, 3));
+        pull(cellCentre(3, 3) + sf::Vector2f(k.pull, 0));
         EXPECT_EQ(f.play.dragOffset.x, -std::min(80.0f, std::max(-80.0f, k.pull)));
         EXPECT_EQ(at(3, 3).x, 75 + k.moved) << k.pull;
         EXPECT_EQ(at(0, 3).x, 0 + k.moved) << k.pull;
@@ -192,8 +188,8 @@ TEST_F(PlayRules, ThePullIsClampedToEightyPixels) {
 
 TEST_F(PlayRules, ReleasingMidSlideLeavesTheBoardAndTheLineGlidesBack) {
     const std::vector<std::string> before = f.boardRows();
-    press(centre(4, 4));
-    pull(centre(4, 4) + sf::Vector2f(0, 60), 10);
+    press(cellCentre(4, 4));
+    pull(cellCentre(4, 4) + sf::Vector2f(0, 60), 10);
     EXPECT_EQ(at(4, 4).y, 100 + 10 * 1.5f);
     release();
     EXPECT_FALSE(f.play.dragging);
@@ -210,8 +206,8 @@ TEST_F(PlayRules, ReleasingMidSlideLeavesTheBoardAndTheLineGlidesBack) {
 
 TEST_F(PlayRules, DisabledControlsEndADragLikeARelease) {
     const std::vector<std::string> before = f.boardRows();
-    press(centre(1, 1));
-    pull(centre(1, 1) + sf::Vector2f(50, 0), 5);
+    press(cellCentre(1, 1));
+    pull(cellCentre(1, 1) + sf::Vector2f(50, 0), 5);
     ASSERT_TRUE(f.play.dragging);
     const int frame = f.play.selection.frame;
     const float elapsed = f.play.selection.elapsed;
@@ -240,8 +236,8 @@ TEST_F(PlayRules, TheSelectionFrameAdvancesWhileTheButtonIsHeldOffTheBoard) {
 }
 
 TEST_F(PlayRules, ARowZeroTileDraggedUpStopsAtOnceWithTheLimitSound) {
-    press(centre(2, 0));
-    pull(centre(2, 0) - sf::Vector2f(0, 30));
+    press(cellCentre(2, 0));
+    pull(cellCentre(2, 0) - sf::Vector2f(0, 30));
     EXPECT_FALSE(f.play.dragging);
     EXPECT_TRUE(f.play.settling);
     EXPECT_FALSE(f.play.selection.visible);
@@ -251,8 +247,8 @@ TEST_F(PlayRules, ARowZeroTileDraggedUpStopsAtOnceWithTheLimitSound) {
 }
 
 TEST_F(PlayRules, ARowSevenTileDraggedDownStopsAfterOneStepAtY177) {
-    press(centre(5, 7));
-    pull(centre(5, 7) + sf::Vector2f(0, 200));
+    press(cellCentre(5, 7));
+    pull(cellCentre(5, 7) + sf::Vector2f(0, 200));
     EXPECT_TRUE(f.play.dragging);
     EXPECT_EQ(at(5, 7).y, 177.0f);
     EXPECT_EQ(heard(), Sounds{});
@@ -277,8 +273,8 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
         f.settle();
         f.setBoard(calmRows());
         f.test.sounds.clear();
-        press(centre(k.column, 5));
-        f.input.position = centre(k.column, 5) + sf::Vector2f(k.pull, 0);
+        press(cellCentre(k.column, 5));
+        f.input.position = cellCentre(k.column, 5) + sf::Vector2f(k.pull, 0);
         int updates = 0;
         while (f.play.dragging && updates < 200) {
             f.run(1);
@@ -299,8 +295,8 @@ TEST_F(PlayRules, ATileDraggedIntoTheNextRowBesideTwoOfItsKindClearsThree) {
     f.play.setTile(0, 4, k);
     f.play.setTile(1, 4, k);
     const int entered = f.play.cell(2, 4);
-    press(centre(2, 3));
-    pull(centre(2, 3) + sf::Vector2f(0, 200), 13);
+    press(cellCentre(2, 3));
+    pull(cellCentre(2, 3) + sf::Vector2f(0, 200), 13);
     ASSERT_TRUE(f.play.dragging);
     EXPECT_EQ(at(2, 3).y, 101.0f);
     f.run(1);  // at 101 the tile is within two pixels of row 4
@@ -351,9 +347,9 @@ TEST_F(PlayRules, EveryPullDirectionMakesAGroupInTheCellItEnters) {
             g.play.setTile(b.x, b.y, (kind + 1) % 7);
         }
         g.input.button = true;
-        g.input.position = centre(3, 3);
+        g.input.position = cellCentre(3, 3);
         g.run(1);
-        g.input.position = centre(3, 3) + p.towards;
+        g.input.position = cellCentre(3, 3) + p.towards;
         for (int i = 0; i < 40 && g.play.dragging; ++i) {
             g.run(1);
         }
@@ -373,8 +369,8 @@ TEST_F(PlayRules, GroupsAcrossAHorizontalSlideAreFoundToo) {
     f.play.setTile(4, 1, k);
     f.play.setTile(4, 3, k);
     f.play.setTile(4, 4, (k + 3) % 7);
-    press(centre(3, 2));
-    f.input.position = centre(3, 2) + sf::Vector2f(200, 0);
+    press(cellCentre(3, 2));
+    f.input.position = cellCentre(3, 2) + sf::Vector2f(200, 0);
     for (int i = 0; i < 20 && f.play.dragging; ++i) {
         f.run(1);
     }
@@ -419,9 +415,9 @@ TEST_F(PlayRules, GroupsOfThreeToEightScoreTheTableAndRaiseTheMultiplier) {
             g.play.setTile(k.size, 4, (kind + 1) % 7);
         }
         g.input.button = true;
-        g.input.position = centre(0, 3);
+        g.input.position = cellCentre(0, 3);
         g.run(1);
-        g.input.position = centre(0, 3) + sf::Vector2f(0, 200);
+        g.input.position = cellCentre(0, 3) + sf::Vector2f(0, 200);
         g.run(14);
         EXPECT_FALSE(g.play.dragging) << k.size;
         EXPECT_EQ(g.play.score, k.points) << k.size;
@@ -530,9 +526,9 @@ TEST_F(PlayRules, ASmallerGroupFloatsTheLostMultiplierFromTwoOn) {
         g.play.multiplier = k.multiplier;
         g.play.lastGroup = 4;
         g.input.button = true;
-        g.input.position = centre(3, 1);
+        g.input.position = cellCentre(3, 1);
         g.run(1);
-        g.input.position = centre(3, 1) + sf::Vector2f(0, 200);
+        g.input.position = cellCentre(3, 1) + sf::Vector2f(0, 200);
         for (int i = 0; i < 40 && g.play.dragging; ++i) {
             g.run(1);
         }
@@ -557,10 +553,10 @@ TEST_F(PlayRules, PullingBackAcrossTheStartTestsNothingAtTheOwnCell) {
     f.play.setTile(0, 3, k);
     f.play.setTile(1, 3, k);
     const std::vector<std::string> before = f.boardRows();
-    press(centre(2, 3));
-    pull(centre(2, 3) - sf::Vector2f(0, 40), 5);  // up 1 px a step
+    press(cellCentre(2, 3));
+    pull(cellCentre(2, 3) - sf::Vector2f(0, 40), 5);  // up 1 px a step
     EXPECT_EQ(at(2, 3).y, 70.0f);
-    pull(centre(2, 3) + sf::Vector2f(0, 40), 20);  // back down through 75
+    pull(cellCentre(2, 3) + sf::Vector2f(0, 40), 20);  // back down through 75
     EXPECT_EQ(at(2, 3).y, 90.0f);
     EXPECT_TRUE(f.play.dragging);
     EXPECT_EQ(f.play.score, 0);
@@ -591,10 +587,10 @@ TEST(PlayRulesStart, AClickStillHeldAsPlayBeginsFindsNoGroupAboveTheBoard) {
                   sf::Vector2f(25.0f * g.x, 25.0f * g.y - 200));
 
         f.input.button = true;
-        f.input.position = centre(g.x, g.y);
+        f.input.position = cellCentre(g.x, g.y);
         f.run(1);
         ASSERT_TRUE(f.play.dragging);
-        f.input.position = centre(g.x, g.y) + sf::Vector2f(0, 150);
+        f.input.position = cellCentre(g.x, g.y) + sf::Vector2f(0, 150);
         for (int i = 0; i < 500 && f.play.dragging; ++i) {
             f.run(1);
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gameplay/PlayFixture.h"
+#include "support/BoardPoints.h"
 
 namespace {
 
@@ -150,10 +151,10 @@ TEST(PlayStateLevels, PracticeClearThroughTheBoardLeavesTheBestScore) {
     f.play.setTile(1, 1, 1);
     f.play.setTile(2, 1, 1);
     f.input.button = true;
-    f.input.position = {72.0f, 42.0f};
+    f.input.position = cellCentre(0, 0);
     for (int i = 0; i < 40 && f.play.score == 0; ++i) {
         f.run(1);
-        f.input.position = {72.0f, 122.0f};
+        f.input.position = cellCentre(0, 0) + sf::Vector2f(0.0f, 80.0f);
     }
     ASSERT_GT(f.play.score, 10);
     EXPECT_EQ(f.game.hiscore, 10);

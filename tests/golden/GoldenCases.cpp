@@ -4,6 +4,7 @@
 
 #include "gameplay/PlayState.h"
 #include "golden/GoldenGame.h"
+#include "support/BoardPoints.h"
 
 namespace {
 
@@ -52,14 +53,6 @@ const std::vector<std::string> GROUP_OF_FOUR_LEFT = {
 };
 
 // clang-format on
-
-// The centre of a cell on screen.
-float cellX(int column) {
-    return 60.0f + 25.0f * static_cast<float>(column) + 12.0f;
-}
-float cellY(int row) {
-    return 30.0f + 25.0f * static_cast<float>(row) + 12.0f;
-}
 
 // The title's "Credits" entry, from its first pixel row down.
 const float CREDITS_Y = 100.0f + 3.0f * 14.0f;
@@ -147,10 +140,11 @@ sf::Image midSlide(float dx, float dy, int updates) {
     GoldenGame g;
     g.startPlay(false, SEED);
     g.setBoard(NO_GROUPS);
-    g.pointAt(cellX(3), cellY(3));
+    const sf::Vector2f grab = cellCentre(3, 3);
+    g.pointAt(grab.x, grab.y);
     g.holdButton(true);
     g.run(1);
-    g.pointAt(cellX(3) + dx, cellY(3) + dy);
+    g.pointAt(grab.x + dx, grab.y + dy);
     g.run(updates);
     return g.capture();
 }
@@ -172,10 +166,11 @@ sf::Image slideDown() {
 // column and the group of four there clears; returns with the button let go.
 void clearGroupOfFour(GoldenGame& g, const std::vector<std::string>& board, float dx) {
     g.setBoard(board);
-    g.pointAt(cellX(3), cellY(3));
+    const sf::Vector2f grab = cellCentre(3, 3);
+    g.pointAt(grab.x, grab.y);
     g.holdButton(true);
     g.run(1);
-    g.pointAt(cellX(3) + dx, cellY(3));
+    g.pointAt(grab.x + dx, grab.y);
     // A pixel an update: the tile is in the next column after some 25 of them.
     for (int i = 0; i < 40 && g.play().score == 0; ++i) {
         g.run(1);

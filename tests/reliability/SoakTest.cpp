@@ -18,6 +18,7 @@
 
 #include "gameplay/PlayState.h"
 #include "play/PlayScene.h"
+#include "support/BoardPoints.h"
 #include "support/ScratchDir.h"
 #include "support/TestGame.h"
 #include "title/MenuScene.h"
@@ -216,7 +217,7 @@ public:
                 !linesUp(state, c0, r0, dc, dr)) {
                 continue;
             }
-            const sf::Vector2f from(72.0f + 25.0f * c0, 42.0f + 25.0f * r0);
+            const sf::Vector2f from = cellCentre(c0, r0);
             in->position = from;
             in->button = true;
             hold(1 + pick(3));

@@ -9,6 +9,11 @@
 #include "Palette.h"
 #include "Pixels.h"
 #include "Random.h"
+#include "gameplay/BoardGeometry.h"
+#include "gameplay/HudLayout.h"
+
+namespace board = boardGeometry;
+namespace hud = hudLayout;
 
 namespace {
 
@@ -59,7 +64,8 @@ sf::Image backdropPicture(double strength) {
 
 // The board's well, its frame, the plates behind the numbers and the
 // progress gauge, laid out around the fixed board rectangle.
-const int WELL_LEFT = 60, WELL_TOP = 30, WELL_RIGHT = 260, WELL_BOTTOM = 230;
+const int WELL_LEFT = board::LEFT, WELL_TOP = board::TOP, WELL_RIGHT = board::RIGHT,
+          WELL_BOTTOM = board::BOTTOM;
 
 // A raised bevelled border or a sunken one, one pixel per ring.
 void bevelBox(sf::Image& image, int x0, int y0, int x1, int y1, bool sunken, sf::Color fill) {
@@ -108,10 +114,10 @@ void drawWell(sf::Image& image) {
     // The well: a dark checker of cells; the gaps between tiles show as a fine grid.
     for (int y = WELL_TOP; y < WELL_BOTTOM; ++y)
         for (int x = WELL_LEFT; x < WELL_RIGHT; ++x) {
-            int cx = (x - WELL_LEFT) % 25, cy = (y - WELL_TOP) % 25;
-            int c = (x - WELL_LEFT) / 25, r = (y - WELL_TOP) / 25;
+            int cx = (x - WELL_LEFT) % board::PITCH, cy = (y - WELL_TOP) % board::PITCH;
+            int c = (x - WELL_LEFT) / board::PITCH, r = (y - WELL_TOP) / board::PITCH;
             sf::Color cell = ((c + r) & 1) ? sf::Color(17, 11, 37) : sf::Color(21, 14, 45);
-            if (cx == 24 || cy == 24)
+            if (cx == board::TILE_SIZE || cy == board::TILE_SIZE)
                 cell = sf::Color(9, 6, 20);
             image.setPixel(u(x), u(y), cell);
         }
@@ -129,10 +135,11 @@ void plate(sf::Image& image, int x0, int y0, int x1, int y1) {
 // The progress counter climbs this channel from the bottom of the board to
 // the star at its top as the level fills.
 void drawGauge(sf::Image& image) {
-    const int x0 = 266, x1 = 307, y0 = 13, y1 = 242;
+    const int x0 = hud::COUNTER_LEFT - 2, x1 = 307, y0 = 13, y1 = 242;
     plate(image, x0, y0, x1, y1);
     for (int i = 1; i <= 8; ++i) {
-        int y = 20 + 25 * i + 10;  // level with the middle of the counter's digits
+        // Level with the middle of the counter's digits at every eighth of the quota.
+        int y = board::TOP + board::SIZE * i / 8;
         int len = (i % 4 == 0) ? 4 : 2;
         for (int x = x1 - 3 - len; x < x1 - 3; ++x)
             image.setPixel(u(x), u(y), palette::violet);
@@ -165,15 +172,21 @@ bool writePlayBackground(const std::string& dir) {
     // A soft darkening towards the edges keeps the eye on the board.
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
-            double dx = (x - 160) / 160.0, dy = (y - 130) / 130.0;
+            // Centred on the board, reaching the screen's left and top edges at 1.
+            double dx = static_cast<double>(x - board::CENTRE_X) / board::CENTRE_X;
+            double dy = static_cast<double>(y - board::CENTRE_Y) / board::CENTRE_Y;
             double shade = std::clamp((dx * dx + dy * dy - 0.5) * 0.35, 0.0, 0.4);
             blend(image, x, y, sf::Color(8, 5, 18, static_cast<sf::Uint8>(shade * 255)));
         }
     drawGauge(image);
     drawWell(image);
-    plate(image, 55, 1, 137, 29);   // score, from x 60, y 5 to 25, up to seven digits
-    plate(image, 175, 1, 265, 29);  // level, right edge at x 260
-    plate(image, 12, 28, 57, 56);   // multiplier, right edge at x 50, y 32 to 52
+    // The score, up to seven digits; the level; the multiplier. The large
+    // digits are 20 pixels high.
+    plate(image, hud::SCORE_LEFT - 5, hud::TOP_LINE - 4, hud::SCORE_LEFT + 77, hud::TOP_LINE + 24);
+    plate(image, hud::LEVEL_RIGHT - 85, hud::TOP_LINE - 4, hud::LEVEL_RIGHT + 5,
+          hud::TOP_LINE + 24);
+    plate(image, hud::MULTIPLIER_RIGHT - 38, hud::MULTIPLIER_TOP - 4, hud::MULTIPLIER_RIGHT + 7,
+          hud::MULTIPLIER_TOP + 24);
     drawWell(image);
     return image.saveToFile(dir + "/play_bg.png");
 }
