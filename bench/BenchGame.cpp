@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/LoopClock.h"
 #include "gameplay/BoardGeometry.h"
 #include "gfx/AnimatedText.h"
 #include "gfx/Animation.h"
 #include "gfx/TextAlign.h"
 #include "play/PlayScene.h"
 #include "support/BoardPoints.h"
+#include "support/SteppingClock.h"
 #include "title/MenuScene.h"
 
 using namespace boardGeometry;
@@ -17,17 +17,6 @@ using namespace boardGeometry;
 namespace {
 
 BenchGame* current = nullptr;
-
-// Every pass of the loop sees exactly one step of time and never waits.
-class SteppingClock : public LoopClock {
-public:
-    explicit SteppingClock(float step) : step(step) {}
-    float restart() override { return step; }
-    void frameShown() override {}
-
-private:
-    float step;
-};
 
 // A screen that did not come up as scripted would make every figure measured
 // on it meaningless.
@@ -91,6 +80,7 @@ bool BenchGame::open() {
     }
     game.window.setVerticalSyncEnabled(false);
     delete game.clock;
+    // Every pass of the loop sees exactly one step of time and never waits.
     game.clock = new SteppingClock(game.step);
     return true;
 }

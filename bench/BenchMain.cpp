@@ -6,43 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "BenchGame.h"
-
-namespace {
-
-// The game reads data/ from its working directory and may write a save file
-// there: give it a scratch directory that links to the repo's data.
-class ScratchWorkDir {
-public:
-    ScratchWorkDir() : previous(std::filesystem::current_path()) {
-        char pattern[] = "/tmp/brimvex-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        path = pattern;
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(BRIMVEX_SOURCE_DIR) / "data", path / "data");
-        std::filesystem::current_path(path);
-    }
-    ~ScratchWorkDir() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchWorkDir(const ScratchWorkDir&) = delete;
-    ScratchWorkDir& operator=(const ScratchWorkDir&) = delete;
-
-private:
-    std::filesystem::path previous;
-    std::filesystem::path path;
-};
-
-}  // namespace
+#include "support/ScratchDir.h"
 
 int main(int argc, char** argv) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -55,7 +22,9 @@ int main(int argc, char** argv) {
         std::cerr << "brimvex_bench: no X display (run it under xvfb-run -a, or set DISPLAY)\n";
         return 1;
     }
-    ScratchWorkDir dir;
+    // The game reads data/ from its working directory and may write a save
+    // file there: it works in a scratch directory that links to the repo's data.
+    ScratchDir dir(true);
     {
         BenchGame game;
         if (!game.open()) {

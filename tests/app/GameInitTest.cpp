@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/LoopClock.h"
 #include "app/SaveRecord.h"
 #include "scene/Scene.h"
 #include "support/ScratchDir.h"
+#include "support/SteppingClock.h"
 #include "title/MenuScene.h"
 
 namespace {
@@ -102,11 +102,9 @@ TEST(GameInit, ATitleSceneThatCannotStartFailsInitWithoutAWindow) {
 
 // Told while the window is being made that the virtual display cannot sync,
 // so it sees what init had done by the time the window came.
-class WindowWatch : public LoopClock {
+class WindowWatch : public SteppingClock {
 public:
-    explicit WindowWatch(const Game& game) : game(game) {}
-    float restart() override { return 0.0125f; }
-    void frameShown() override {}
+    explicit WindowWatch(const Game& game) : SteppingClock(game.step), game(game) {}
     void vsyncUnavailable() override {
         told = true;
         sceneThen = game.scene;

@@ -1,34 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Window/Event.hpp>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
-#include "app/LoopClock.h"
 #include "scene/Controls.h"
 #include "scene/Scene.h"
+#include "support/SteppingClock.h"
 
 namespace {
-
-// Hands the loop the elapsed times a test chooses.
-class FakeClock : public LoopClock {
-public:
-    explicit FakeClock(std::deque<float>& times) : times(times) {}
-    float restart() override {
-        if (times.empty()) {
-            return 0.0f;
-        }
-        const float t = times.front();
-        times.pop_front();
-        return t;
-    }
-    void frameShown() override {}
-
-private:
-    std::deque<float>& times;
-};
 
 struct Log {
     std::vector<std::string> events;
@@ -60,20 +41,21 @@ private:
 struct LoopFixture : ::testing::Test {
     LoopFixture() {
         delete game.clock;
-        game.clock = new FakeClock(times);
+        game.clock = clock;
         game.window.create(sf::VideoMode(64, 48), "loop test");
         game.setScene(first);
         log.events.clear();
     }
 
-    std::deque<float> times;
+    // Hands the loop the elapsed times a test queues, then none.
+    SteppingClock* clock = new SteppingClock(0.0f);  // owned by game
     Log log;
     Game game{false, 0.0125f};
     RecordingScene* first = new RecordingScene(log, "A");
 };
 
 TEST_F(LoopFixture, OneDrawAfterAllDueUpdates) {
-    times = {0.04f, 0.001f, 0.0125f};
+    clock->queued = {0.04f, 0.001f, 0.0125f};
     game.pass();
     EXPECT_EQ(log.events, (std::vector<std::string>{"A.update", "A.update", "A.update", "A.draw"}));
     log.events.clear();
@@ -89,7 +71,7 @@ TEST_F(LoopFixture, OneDrawAfterAllDueUpdates) {
 TEST_F(LoopFixture, SceneChangeInTheFirstOfSeveralUpdates) {
     auto* second = new RecordingScene(log, "B");
     first->successor = second;
-    times = {0.05f, 0.0f};
+    clock->queued = {0.05f, 0.0f};
     game.pass();
     // The old scene gets no further update and is not drawn again.
     EXPECT_EQ(log.events, (std::vector<std::string>{"A.update", "A.leave", "B.enter"}));
@@ -102,7 +84,7 @@ TEST_F(LoopFixture, SceneChangeInTheFirstOfSeveralUpdates) {
 }
 
 TEST_F(LoopFixture, QuitClosesTheWindowAndEndsTheLoop) {
-    times = {0.0125f};
+    clock->queued = {0.0125f};
     game.quit = true;
     EXPECT_FALSE(game.pass());
     EXPECT_FALSE(game.window.isOpen());

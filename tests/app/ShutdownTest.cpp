@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/LoopClock.h"
 #include "app/SaveRecord.h"
 #include "app/platform/Platform.h"
 #include "scene/Scene.h"
 #include "support/ScratchDir.h"
+#include "support/SteppingClock.h"
 
 namespace {
-
-class SteadyClock : public LoopClock {
-public:
-    float restart() override { return 0.0125f; }
-    void frameShown() override {}
-};
 
 class CountingScene : public Scene {
 public:
@@ -39,7 +33,7 @@ std::vector<unsigned char> savedBytes() {
 struct Shutdown : ::testing::Test {
     Shutdown() {
         delete game.clock;
-        game.clock = new SteadyClock;
+        game.clock = new SteppingClock(game.step);
         game.window.create(sf::VideoMode(64, 48), "shutdown test");
         game.setScene(scene);
         game.hiscore = 4321;

@@ -1,13 +1,14 @@
 // The committed data/ must be exactly what the generator writes, so the art
 // and sound can always be rebuilt from source.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,20 +28,9 @@ std::set<std::string> namesIn(const fs::path& dir) {
 
 class AssetGenerator : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brimvex-assets-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!scratch.empty())
-            fs::remove_all(scratch, ignored);
-    }
-
     // Runs the generator into a fresh directory under the scratch one.
     fs::path generate(const std::string& name) {
-        fs::path out = scratch / name;
+        fs::path out = scratch.path / name;
 #ifdef BRIMVEX_ASSET_GENERATOR
         std::string command =
             std::string("\"") + BRIMVEX_ASSET_GENERATOR + "\" \"" + out.string() + "\"";
@@ -49,7 +39,7 @@ protected:
         return out;
     }
 
-    fs::path scratch;
+    ScratchDir scratch{ScratchDir::outside};
 };
 
 }  // namespace

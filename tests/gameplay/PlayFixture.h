@@ -15,6 +15,7 @@
 #include "gfx/BMPText.h"
 #include "gfx/GlyphMap.h"
 #include "play/PlayScene.h"
+#include "support/ScratchDir.h"
 #include "support/TestGame.h"
 
 // A picture the play scene loads, with the size the game's own file has.
@@ -72,31 +73,15 @@ inline bool repoHasPlayPictures() {
 // While alive, the working directory is a fresh temporary one whose data/
 // holds the play pictures: the repo's own when they are all there (or asked
 // for), stand-ins otherwise. Save files written meanwhile land there too.
-class PlayDataDir {
+class PlayDataDir : public ScratchDir {
 public:
-    explicit PlayDataDir(bool standIns = false) : previous(std::filesystem::current_path()) {
-        char pattern[] = "/tmp/brimvex-play-XXXXXX";
-        path = mkdtemp(pattern);
+    explicit PlayDataDir(bool standIns = false) {
         if (!standIns && repoHasPlayPictures()) {
-            std::filesystem::create_directory_symlink(
-                std::filesystem::path(BRIMVEX_SOURCE_DIR) / "data", path / "data");
+            linkData();
         } else {
             writePlayStandIns(path);
         }
-        std::filesystem::current_path(path);
     }
-    ~PlayDataDir() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    PlayDataDir(const PlayDataDir&) = delete;
-    PlayDataDir& operator=(const PlayDataDir&) = delete;
-
-    std::filesystem::path path;
-
-private:
-    std::filesystem::path previous;
 };
 
 // The characters a text shows, read back from its glyph cells.

@@ -1,33 +1,16 @@
 #pragma once
 
-#include <unistd.h>
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
-// A fresh directory under the system's temporary directory, removed again
-// when the object goes.
-class PictureDir {
+#include "support/ScratchDir.h"
+
+// A fresh directory for test pictures; the tests keep working where they were.
+class PictureDir : public ScratchDir {
 public:
-    PictureDir() {
-        static std::atomic<int> counter{0};
-        path = std::filesystem::temp_directory_path() /
-               ("brimvex-gfx-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~PictureDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    PictureDir(const PictureDir&) = delete;
-    PictureDir& operator=(const PictureDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path / name).string(); }
-
-    std::filesystem::path path;
+    PictureDir() : ScratchDir(outside) {}
 };
 
 // Works inside a directory for as long as it lives, so that "data/..." paths

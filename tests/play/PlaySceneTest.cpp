@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/LoopClock.h"
 #include "app/SaveRecord.h"
 #include "play/PlayData.h"
+#include "support/SteppingClock.h"
 #include "support/TestGame.h"
 #include "title/MenuScene.h"
 
@@ -226,20 +226,9 @@ TEST_F(PlaySceneRun, AnimationsStandStillWhilePaused) {
     EXPECT_EQ(tg.sounds.all(), Sounds{"select@0"}) << "Resume taken";
 }
 
-// Hands the loop exactly one step per pass.
-class StepClock : public LoopClock {
-public:
-    explicit StepClock(float step) : step(step) {}
-    float restart() override { return step; }
-    void frameShown() override {}
-
-private:
-    float step;
-};
-
 TEST_F(PlaySceneRun, QuitWritesTheSaveAndTheTitleReplacesThePlaySceneAfterThatUpdate) {
     delete game.clock;
-    game.clock = new StepClock(game.step);
+    game.clock = new SteppingClock(game.step);
     game.window.create(sf::VideoMode(320, 240), "play test", sf::Style::None);
     game.hiscore = 4321;
     game.hilevel = 7;
