@@ -21,6 +21,12 @@ unsigned u(int v) {
     return static_cast<unsigned>(v);
 }
 
+// A palette colour let through to the given part (0 to 255) when blended.
+sf::Color faded(sf::Color colour, double alpha) {
+    colour.a = static_cast<sf::Uint8>(alpha);
+    return colour;
+}
+
 // A quiet diamond lattice with a few faint stars. Everything is periodic in
 // 40 pixels, so the picture repeats without seams and tiles the screen evenly.
 sf::Color latticeAt(int x, int y, double strength) {
@@ -49,11 +55,10 @@ sf::Image backdropPicture(double strength) {
     const sf::Vector2i stars[] = {{10, 10}, {30, 30}, {4, 27}, {24, 6}, {35, 15}, {15, 34}};
     for (const sf::Vector2i& s : stars) {
         double glow = 0.35 + 0.3 * random.unit();
-        blend(image, s.x, s.y,
-              sf::Color(208, 190, 255, static_cast<sf::Uint8>(glow * 120 * strength)));
+        blend(image, s.x, s.y, faded(palette::lavender, glow * 120 * strength));
     }
-    sf::Color twinkle(236, 230, 255, static_cast<sf::Uint8>(90 * strength));
-    sf::Color arm(208, 190, 255, static_cast<sf::Uint8>(40 * strength));
+    const sf::Color twinkle = faded(palette::mist, 90 * strength);
+    const sf::Color arm = faded(palette::lavender, 40 * strength);
     blend(image, 30, 10, twinkle);
     blend(image, 29, 10, arm);
     blend(image, 31, 10, arm);
