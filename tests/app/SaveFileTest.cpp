@@ -13,6 +13,7 @@
 
 #include "app/Game.h"
 #include "app/SaveRecord.h"
+#include "app/platform/Platform.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -321,6 +322,27 @@ TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
                   (c.second != nullptr ? std::vector<std::string>{"link.dat"}
                                        : std::vector<std::string>{}));
     }
+}
+
+// What the save's writes rest on: a new file only where nothing stands, and
+// a write in place never through a link at the last step of its path.
+TEST(SaveFile, NewFilesAndWritesInPlaceNeverGoThroughALink) {
+    namespace fs = std::filesystem;
+    ScratchDir scratch;
+    std::ofstream("notes.txt") << "the player's own";
+    fs::create_symlink("notes.txt", "to-notes");
+    fs::create_symlink("new.txt", "to-new");
+    for (const char* name : {"notes.txt", "to-notes", "to-new"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(createNewFile(name), nullptr);
+    }
+    for (const char* name : {"to-notes", "to-new"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(openInPlace(name), nullptr);
+    }
+    std::ifstream notes("notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the player's own");
+    EXPECT_FALSE(fs::exists("new.txt"));
 }
 
 // As many links as the system follows lead to the file; one more, or a loop,
