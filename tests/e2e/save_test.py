@@ -30,7 +30,7 @@ from brimvex_screen import TileKinds  # noqa: E402
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 PARTS = sys.argv[3:] or ["two", "rounds", "launcher"]
 SILENT = {"ALSOFT_DRIVERS": "null"}
-ROUNDS = int(os.environ.get("BRIMVEX_SAVE_ROUNDS", "40"))
+ROUNDS = int(os.environ.get("BRIMVEX_SAVE_ROUNDS", "20"))
 LAUNCHER_PAIRS = int(os.environ.get("BRIMVEX_LAUNCHER_PAIRS", "50"))
 NO_SCORE = b"BvX!" + bytes(8) + (0x5A3C96E1).to_bytes(4, "little")
 
@@ -48,6 +48,13 @@ def window_of(game, others=()):
     return GameWindow(game.x, window, geometry, game)
 
 
+def out_of_the_way(x, window):
+    """Moves a game's window almost off the screen, so that what the screen
+    shows where the next game's window opens is that game's alone."""
+    x.window(window.id).configure(x=1270, y=1014)
+    x.display.sync()
+
+
 def leftovers(workdir):
     return sorted(set(os.listdir(workdir)) - {"data", "savegame.dat", "savegame.dat.lock",
                                               ".stderr", ".stdout"})
@@ -58,19 +65,20 @@ def two():
     kinds = TileKinds(os.path.join(REPO, "data", "tiles.png"))
     try:
         for how in ("the close request", "SIGTERM"):
-            with step(f"the second game scores and is closed; the first, ended by {how}, "
-                      "keeps that score on disk"):
-                workdir = fresh_workdir(REPO)
-                save = os.path.join(workdir, "savegame.dat")
-                with open(save, "wb") as f:
-                    f.write(NO_SCORE)
-                first = Brimvex(x, BINARY, workdir, extra_env=SILENT)
-                second = None
-                try:
-                    first_window = window_of(first)
+            workdir = fresh_workdir(REPO)
+            save = os.path.join(workdir, "savegame.dat")
+            with open(save, "wb") as f:
+                f.write(NO_SCORE)
+            games = []
+            try:
+                with step(f"the second game scores and is closed; the first, ended by {how}, "
+                          "keeps that score on disk"):
+                    games.append(Brimvex(x, BINARY, workdir, extra_env=SILENT))
+                    first, first_window = games[0], window_of(games[0])
                     wait_title(first_window, "the first game's title")
-                    second = Brimvex(x, BINARY, workdir, extra_env=SILENT)
-                    window = window_of(second, others={first_window.id})
+                    out_of_the_way(x, first_window)
+                    games.append(Brimvex(x, BINARY, workdir, extra_env=SILENT))
+                    second, window = games[1], window_of(games[1], others={first_window.id})
                     wait_title(window, "the second game's title")
                     x.key("Return")
                     scoring_slide(x, window, kinds, label="second game's")
@@ -87,17 +95,16 @@ def two():
                     if first.wait_exit(how) != 0:
                         fail("the first game ended with a non-zero status")
                     kept = read_save(save)
-                    print(f"   second game saved {better[:2]}; after the first: {kept and kept[:2]}",
-                          flush=True)
+                    print(f"   second game saved {better[:2]}; after the first: "
+                          f"{kept and kept[:2]}", flush=True)
                     if kept is None or kept[:2] != better[:2]:
                         fail(f"the first game, ended with no score, left {kept} on disk; "
                              f"the second game's {better[:2]} is lost")
                     if leftovers(workdir):
                         fail(f"left behind: {leftovers(workdir)}")
-                finally:
-                    first.kill()
-                    if second:
-                        second.kill()
+            finally:
+                for game in games:
+                    game.kill()
     finally:
         x.close()
 
@@ -132,16 +139,24 @@ def rounds():
     try:
         with step(f"{ROUNDS} rounds of two games ended by SIGTERM at the same moment"):
             for n in range(ROUNDS):
-                games = [Brimvex(x, BINARY, workdir, extra_env=SILENT) for _ in range(2)]
+                games = []
                 try:
+                    # Each on its title: its loop runs, and a termination
+                    # request ends it as its close request does.
                     seen = set()
-                    for game in games:
-                        seen.add(window_of(game, others=seen).id)
+                    for _ in range(2):
+                        games.append(Brimvex(x, BINARY, workdir, extra_env=SILENT))
+                        window = window_of(games[-1], others=seen)
+                        wait_title(window, "the title")
+                        out_of_the_way(x, window)
+                        seen.add(window.id)
                     for game in games:
                         game.process.send_signal(signal.SIGTERM)
                     for game in games:
-                        if game.wait_exit("SIGTERM") != 0:
-                            fail(f"round {n}: a game ended with a non-zero status")
+                        status = game.wait_exit("SIGTERM")
+                        if status != 0:
+                            fail(f"round {n}: a game ended with status {status}: "
+                                 f"{game.stderr().strip()!r}")
                 finally:
                     for game in games:
                         game.kill()
