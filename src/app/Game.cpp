@@ -122,7 +122,7 @@ bool Game::pass() {
     }
     // The close request (or the session's end) has written the save: nothing
     // may score after it.
-    if (!window.isOpen() || quit) {
+    if (quit || !window.isOpen()) {
         return true;
     }
     accumulator += clock->restart();
