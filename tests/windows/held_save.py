@@ -5,6 +5,8 @@ it), and a count of the saves a run makes, for the Wine tests:
                    a held save delays the game's save, and the new best score
                    still lands once the file is let go within the retry time;
                    held for longer, the old save stays and no scratch is left;
+                   and the session's end told to the game alone (nothing
+                   ending the process after): the handler's save is the only one;
   SaveCounter(dir) counts the times "savegame.dat" is replaced or written in
                    that directory (inotify), so a test can tell a run saved once."""
 
@@ -55,10 +57,11 @@ class SaveCounter:
         os.close(self.fd)
 
 
-def holder_exe(wine):
-    """hold_file.exe, built once into the Wine directory with MinGW-w64."""
-    exe = os.path.join(wine.root, "hold_file.exe")
-    source = os.path.join(HERE, "hold_file.c")
+def tool_exe(wine, name):
+    """A small Windows program of this folder (NAME.c), built once into the
+    Wine directory with MinGW-w64."""
+    exe = os.path.join(wine.root, name + ".exe")
+    source = os.path.join(HERE, name + ".c")
     if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(source):
         subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-o", exe, source], check=True)
     return exe
@@ -69,7 +72,7 @@ class Holder:
 
     def __init__(self, wine, x, path):
         self.process = subprocess.Popen(
-            [WINE, holder_exe(wine), windows_path(path)], env=dict(x.env(), **wine.env()),
+            [WINE, tool_exe(wine, "hold_file"), windows_path(path)], env=dict(x.env(), **wine.env()),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         line = self.process.stdout.readline()
         if line.strip() != b"held":
@@ -122,7 +125,42 @@ def score_then_close_while_held(wine, x, exe, game_dir, repo, let_go_within_retr
         wine.stop()
 
 
+def ended_session_saves_once(wine, x, exe, game_dir, repo):
+    """The session's end told to the game alone: a real logoff may end the
+    process at any moment once the handler has returned, even halfway through
+    a second save, so the handler's save must be the last."""
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    saves = SaveCounter(workdir)
+    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT))
+    try:
+        window = game.game_window(timeout=30)
+        wait_title(window, "the title")
+        x.key("Return")
+        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+        told = wine.run(x, tool_exe(wine, "end_session"), timeout=60)
+        if told.returncode != 0:
+            fail(f"end_session.exe: status {told.returncode} {told.stderr!r}")
+        status = game.wait_exit("the end of the session", timeout=30)
+        written = saves.count()
+        saved = read_save(save)
+        print(f"   saved: {saved and saved[:2]}, {written} time(s); exit status {status}",
+              flush=True)
+        if status != 0:
+            fail(f"exit status {status}")
+        if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
+            fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+        if written != 1:
+            fail(f"the save was written {written} times after the session's end, not once")
+    finally:
+        saves.close()
+        game.kill()
+        wine.stop()
+
+
 def held(wine, x, exe, game_dir, repo):
+    with step("the session's end told to the game alone: it saves once and ends"):
+        ended_session_saves_once(wine, x, exe, game_dir, repo)
     with step("the save held open by another program and let go within the retry time: "
               "the new best score lands"):
         saved, expected = score_then_close_while_held(wine, x, exe, game_dir, repo, True)
