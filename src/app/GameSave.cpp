@@ -53,11 +53,11 @@ std::FILE* createScratch(const std::string& target, std::string& scratch) {
     return nullptr;
 }
 
-// The lock beside the save, held for as long as the object lives.
+// The lock of the save, held for as long as the object lives.
 class SaveLock {
 public:
-    explicit SaveLock(const std::string& target) : handle(lockFile(target + ".lock")) {}
-    ~SaveLock() { unlockFile(handle); }
+    explicit SaveLock(const std::string& target) : handle(lockSave(target)) {}
+    ~SaveLock() { unlockSave(handle); }
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
@@ -76,9 +76,8 @@ void Game::readSave() {
 // Another game in the same directory may have saved a better score since this
 // one started: under the lock the record on disk is read first and the better
 // of the two is kept, on disk and here, by the game's own rule (a score only
-// replaces a lower one). Where the lock cannot be had in time (a directory
-// where no lock file can be made, a holder that is stuck), the save goes on
-// without it.
+// replaces a lower one). Where the lock cannot be had in time (a holder that
+// is stuck, a file system without locks), the save goes on without it.
 //
 // The record goes to a scratch file beside the save and is moved over it, so a
 // crash, a kill or a full disk mid-write leaves the old file as it was. A save

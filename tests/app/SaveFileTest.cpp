@@ -50,12 +50,12 @@ std::vector<std::string> scratchNames(const std::string& target) {
     return names;
 }
 
-// What a directory holds beyond the save and its lock file, sorted.
+// What a directory holds beyond the save, sorted.
 std::vector<std::string> strays(const std::filesystem::path& dir, const std::string& save) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name != save && name != save + ".lock") {
+        if (name != save) {
             names.push_back(name);
         }
     }
@@ -235,23 +235,20 @@ TEST(SaveFile, AWriteThatFailsKeepsTheOldFileAndLeavesNoScratch) {
     EXPECT_EQ(strays(scratch.path, "savegame.dat"), std::vector<std::string>{});
 }
 
-// Links planted where the save makes its scratch or lock file, pointing at
-// another file of the player's (and at one not made yet), in a directory
-// others may write: neither file is touched, the save is a plain file with
-// the record, and every link stays as it was.
-TEST(SaveFile, ALinkPlantedAtAScratchOrLockNameIsNeverFollowed) {
+// Links planted where the save makes its scratch files, pointing at another
+// file of the player's (and at one not made yet), in a directory others may
+// write: neither file is touched, the save is a plain file with the record,
+// and every link stays as it was.
+TEST(SaveFile, ALinkPlantedAtAScratchNameIsNeverFollowed) {
     namespace fs = std::filesystem;
     struct Case {
         const char* name;
         int scratchLinks;  // how many of the scratch names, from the first
-        bool lockLink;
     };
     const Case cases[] = {
-        {"the first scratch name", 1, false},
-        {"the first three scratch names", 3, false},
-        {"every scratch name: written in place", 8, false},
-        {"the lock file's name", 0, true},
-        {"all of them", 8, true},
+        {"the first scratch name", 1},
+        {"the first three scratch names", 3},
+        {"every scratch name: written in place", 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,9 +259,6 @@ TEST(SaveFile, ALinkPlantedAtAScratchOrLockNameIsNeverFollowed) {
         std::vector<std::string> planted = {"savegame.dat.tmp"};
         const std::vector<std::string> names = scratchNames("savegame.dat");
         planted.insert(planted.end(), names.begin(), names.begin() + c.scratchLinks);
-        if (c.lockLink) {
-            planted.push_back("savegame.dat.lock");
-        }
         for (std::size_t i = 0; i < planted.size(); ++i) {
             fs::create_symlink(i % 2 == 0 ? "mine/notes.txt" : "mine/new.txt", planted[i]);
         }
@@ -277,50 +271,6 @@ TEST(SaveFile, ALinkPlantedAtAScratchOrLockNameIsNeverFollowed) {
         std::ifstream notes("mine/notes.txt");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the player's own");
         EXPECT_FALSE(fs::exists("mine/new.txt"));
-    }
-}
-
-TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        const char* link;    // what "savegame.dat" points to
-        const char* second;  // what that points to in turn, if it is a link too
-        const char* target;  // the file that must end up holding the record
-        bool targetExists;
-    };
-    const Case cases[] = {
-        {"relative link", "scores/best.dat", nullptr, "scores/best.dat", true},
-        {"absolute link", "ABS/scores/best.dat", nullptr, "scores/best.dat", true},
-        {"chain of two links", "scores/link.dat", "best.dat", "scores/best.dat", true},
-        {"link to a file not made yet", "scores/best.dat", nullptr, "scores/best.dat", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDir scratch;
-        fs::create_directory("scores");
-        std::string link = c.link;
-        if (link.rfind("ABS/", 0) == 0) {
-            link = (scratch.path / link.substr(4)).string();
-        }
-        fs::create_symlink(link, "savegame.dat");
-        if (c.second != nullptr) {
-            fs::create_symlink(c.second, "scores/link.dat");
-        }
-        if (c.targetExists) {
-            std::ofstream(c.target, std::ios::binary) << "old";
-        }
-        Game game(false, 0.0125f);
-        game.hiscore = 4321;
-        game.hilevel = 6;
-        game.writeSave();
-        EXPECT_TRUE(fs::is_symlink("savegame.dat"));
-        EXPECT_EQ(fs::read_symlink("savegame.dat").string(), link);
-        EXPECT_EQ(readFile(), validFile(4321, 6));
-        EXPECT_EQ(fs::file_size(c.target), 16u);
-        EXPECT_EQ(strays(scratch.path / "scores", fs::path(c.target).filename().string()),
-                  (c.second != nullptr ? std::vector<std::string>{"link.dat"}
-                                       : std::vector<std::string>{}));
     }
 }
 

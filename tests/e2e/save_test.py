@@ -56,8 +56,7 @@ def out_of_the_way(x, window):
 
 
 def leftovers(workdir):
-    return sorted(set(os.listdir(workdir)) - {"data", "savegame.dat", "savegame.dat.lock",
-                                              ".stderr", ".stdout"})
+    return sorted(set(os.listdir(workdir)) - {"data", "savegame.dat", ".stderr", ".stdout"})
 
 
 def two():

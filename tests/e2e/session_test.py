@@ -214,7 +214,7 @@ def link():
             if not os.path.islink(save) or os.readlink(save) != target:
                 fail("savegame.dat is no longer the link it was")
             record = expect_new_best(target, "the close request")
-            if sorted(os.listdir(elsewhere)) != ["best.dat", "best.dat.lock", "data"]:
+            if sorted(os.listdir(elsewhere)) != ["best.dat", "data"]:
                 fail(f"the target's folder holds {sorted(os.listdir(elsewhere))}")
             print(f"symbolic link: score {record[0]} in the link's target, the link kept")
     finally:

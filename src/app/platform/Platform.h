@@ -56,9 +56,11 @@ std::FILE* createNewFile(const std::string& path);
 // when its last component is a symbolic link. Null when it cannot.
 std::FILE* openInPlace(const std::string& path);
 
-// Holds an exclusive lock on the file `path`, made empty when missing and
-// never through a symbolic link, waiting a short while at most for another
-// holder. Whoever holds it may read and replace what it guards. Returns the
-// handle to give unlockFile, or -1 when the lock could not be had in time.
-std::intptr_t lockFile(const std::string& path);
-void unlockFile(std::intptr_t handle);
+// Holds the lock that every game saving `target` takes first, waiting a short
+// while at most for another holder; whoever holds it may read and replace the
+// file. On Linux it is the directory holding the file, so nothing is added to
+// it; on Windows an empty lock file beside it (`target` + ".lock", never made
+// through a link). Returns the handle to give unlockSave, or -1 when the lock
+// could not be had in time.
+std::intptr_t lockSave(const std::string& target);
+void unlockSave(std::intptr_t handle);

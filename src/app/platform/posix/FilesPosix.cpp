@@ -93,12 +93,13 @@ std::FILE* openInPlace(const std::string& path) {
     return openForWriting(path, O_CREAT | O_TRUNC);
 }
 
-// Opened for reading only, so that a lock file another player made in a shared
-// directory still serves; non-blocking, so that a pipe planted there cannot
-// stall the save.
-std::intptr_t lockFile(const std::string& path) {
-    const int fd =
-        open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+// The directory is opened for reading only, which a player may do where they
+// may not write (a read-only directory holding a writable save) and in a
+// directory shared with other players.
+std::intptr_t lockSave(const std::string& target) {
+    const std::string::size_type slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
@@ -109,7 +110,7 @@ std::intptr_t lockFile(const std::string& path) {
     return fd;
 }
 
-void unlockFile(std::intptr_t handle) {
+void unlockSave(std::intptr_t handle) {
     if (handle >= 0) {
         close(static_cast<int>(handle));
     }

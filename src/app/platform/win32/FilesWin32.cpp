@@ -94,10 +94,11 @@ std::FILE* openInPlace(const std::string& path) {
     return streamFor(handle);
 }
 
-std::intptr_t lockFile(const std::string& path) {
-    const HANDLE handle = CreateFileA(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+std::intptr_t lockSave(const std::string& target) {
+    const HANDLE handle =
+        CreateFileA((target + ".lock").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return -1;
     }
@@ -116,7 +117,7 @@ std::intptr_t lockFile(const std::string& path) {
     return -1;
 }
 
-void unlockFile(std::intptr_t handle) {
+void unlockSave(std::intptr_t handle) {
     if (handle != -1) {
         CloseHandle(reinterpret_cast<HANDLE>(handle));
     }
