@@ -274,6 +274,50 @@ TEST(SaveFile, ALinkPlantedAtAScratchNameIsNeverFollowed) {
     }
 }
 
+TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* link;    // what "savegame.dat" points to
+        const char* second;  // what that points to in turn, if it is a link too
+        const char* target;  // the file that must end up holding the record
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"relative link", "scores/best.dat", nullptr, "scores/best.dat", true},
+        {"absolute link", "ABS/scores/best.dat", nullptr, "scores/best.dat", true},
+        {"chain of two links", "scores/link.dat", "best.dat", "scores/best.dat", true},
+        {"link to a file not made yet", "scores/best.dat", nullptr, "scores/best.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        fs::create_directory("scores");
+        std::string link = c.link;
+        if (link.rfind("ABS/", 0) == 0) {
+            link = (scratch.path / link.substr(4)).string();
+        }
+        fs::create_symlink(link, "savegame.dat");
+        if (c.second != nullptr) {
+            fs::create_symlink(c.second, "scores/link.dat");
+        }
+        if (c.targetExists) {
+            std::ofstream(c.target, std::ios::binary) << "old";
+        }
+        Game game(false, 0.0125f);
+        game.hiscore = 4321;
+        game.hilevel = 6;
+        game.writeSave();
+        EXPECT_TRUE(fs::is_symlink("savegame.dat"));
+        EXPECT_EQ(fs::read_symlink("savegame.dat").string(), link);
+        EXPECT_EQ(readFile(), validFile(4321, 6));
+        EXPECT_EQ(fs::file_size(c.target), 16u);
+        EXPECT_EQ(strays(scratch.path / "scores", fs::path(c.target).filename().string()),
+                  (c.second != nullptr ? std::vector<std::string>{"link.dat"}
+                                       : std::vector<std::string>{}));
+    }
+}
+
 // What the save's writes rest on: a new file only where nothing stands, and
 // a write in place never through a link at the last step of its path.
 TEST(SaveFile, NewFilesAndWritesInPlaceNeverGoThroughALink) {
