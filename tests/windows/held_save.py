@@ -63,7 +63,8 @@ def tool_exe(wine, name):
     exe = os.path.join(wine.root, name + ".exe")
     source = os.path.join(HERE, name + ".c")
     if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(source):
-        subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", "-o", exe, source], check=True)
+        subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-O2", "-static", "-o", exe, source],
+                       check=True)
     return exe
 
 
