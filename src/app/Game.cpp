@@ -120,6 +120,11 @@ bool Game::pass() {
     while (window.pollEvent(event)) {
         handleEvent(event);
     }
+    // The close request (or the session's end) has written the save: nothing
+    // may score after it.
+    if (quit || !window.isOpen()) {
+        return true;
+    }
     accumulator += clock->restart();
     while (accumulator >= step) {
         if (nextScene != nullptr) {
@@ -158,9 +163,13 @@ void Game::handleEvent(const sf::Event& event) {
     }
 }
 
+// A game already ending by `quit` has nothing left to write: at the session's
+// end on Windows the save was written last by the session handler.
 void Game::closeAndSave() {
     window.close();
-    writeSave();
+    if (!quit) {
+        writeSave();
+    }
 }
 
 void Game::setScene(Scene* next) {

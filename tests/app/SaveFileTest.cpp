@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
 #include "app/SaveRecord.h"
+#include "app/platform/Platform.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -32,6 +38,36 @@ Bytes readFile() {
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
+}
+
+// The names a save of this process tries for its scratch file beside `target`, in order.
+std::vector<std::string> scratchNames(const std::string& target) {
+    const std::string stem = target + "." + std::to_string(getpid());
+    std::vector<std::string> names = {stem + ".tmp"};
+    for (int n = 1; n < 8; ++n) {
+        names.push_back(stem + "-" + std::to_string(n) + ".tmp");
+    }
+    return names;
+}
+
+// What a directory holds beyond the save, sorted.
+std::vector<std::string> strays(const std::filesystem::path& dir, const std::string& save) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != save) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void saveAs(std::int32_t score, std::int32_t level) {
+    Game game(false, 0.0125f);
+    game.hiscore = score;
+    game.hilevel = level;
+    game.writeSave();
 }
 
 TEST(SaveFile, LayoutIsLittleEndianWithMagicAndCheck) {
@@ -107,7 +143,7 @@ TEST(SaveFile, WriteReplacesWithExactlySixteenBytes) {
     game.hilevel = 12;
     game.writeSave();
     EXPECT_EQ(readFile(), validFile(987654, 12));
-    EXPECT_FALSE(std::filesystem::exists("savegame.dat.tmp"));
+    EXPECT_EQ(strays(scratch.path, "savegame.dat"), std::vector<std::string>{});
 
     Game again(false, 0.0125f);
     again.readSave();
@@ -115,33 +151,127 @@ TEST(SaveFile, WriteReplacesWithExactlySixteenBytes) {
     EXPECT_EQ(again.hilevel, 12);
 }
 
+// A second game in the same directory may have saved since this one started.
+TEST(SaveFile, TheBetterOfDiskAndGameIsKept) {
+    Bytes foreign = validFile(900, 7);
+    foreign[12] ^= 0x01;
+    struct Case {
+        const char* name;
+        bool present;
+        Bytes onDisk;
+        std::int32_t score;  // the game's
+        std::int32_t level;
+        std::int32_t keptScore;  // on disk after the save, and in the game
+        std::int32_t keptLevel;
+    };
+    const Case cases[] = {
+        {"no file", false, {}, 100, 2, 100, 2},
+        {"lower on disk", true, validFile(50, 9), 100, 2, 100, 2},
+        {"higher on disk", true, validFile(500, 4), 100, 2, 500, 4},
+        {"the same score at another level", true, validFile(100, 5), 100, 2, 100, 2},
+        {"negative on disk", true, validFile(-7, 1), -9, 3, -7, 1},
+        {"a file that is no record", true, foreign, 100, 2, 100, 2},
+        {"a record with bytes after it", true,
+         [] {
+             Bytes b = validFile(800, 6);
+             b.push_back(0);
+             return b;
+         }(),
+         100, 2, 800, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        if (c.present) {
+            writeFile(c.onDisk);
+        }
+        Game game(false, 0.0125f);
+        game.hiscore = c.score;
+        game.hilevel = c.level;
+        game.writeSave();
+        EXPECT_EQ(readFile(), validFile(c.keptScore, c.keptLevel));
+        EXPECT_EQ(game.hiscore, c.keptScore);
+        EXPECT_EQ(game.hilevel, c.keptLevel);
+    }
+}
+
 TEST(SaveFile, WhereNoScratchFileCanBeMadeTheSaveIsWrittenInPlace) {
-    // A directory where the scratch file goes stops it being made even for
-    // root, who writes through permission bits; a read-only directory holding
-    // a writable save does the same to a player.
+    // Every scratch name taken stops a scratch file being made even for root,
+    // who writes through permission bits; a read-only directory holding a
+    // writable save does the same to a player.
     ScratchDir scratch;
     writeFile(validFile(500, 3));
-    std::filesystem::create_directory("savegame.dat.tmp");
-    std::filesystem::create_directory("savegame.dat.tmp/x");
-    Game game(false, 0.0125f);
-    game.hiscore = 900;
-    game.hilevel = 4;
-    game.writeSave();
+    for (const std::string& name : scratchNames("savegame.dat")) {
+        std::filesystem::create_directory(name);
+    }
+    saveAs(900, 4);
     EXPECT_EQ(readFile(), validFile(900, 4));
-    EXPECT_TRUE(std::filesystem::is_directory("savegame.dat.tmp"));
+    for (const std::string& name : scratchNames("savegame.dat")) {
+        EXPECT_TRUE(std::filesystem::is_directory(name)) << name;
+    }
 }
 
 TEST(SaveFile, AWriteThatFailsKeepsTheOldFileAndLeavesNoScratch) {
-    // The scratch file can be made but takes no bytes: a full disk.
+    // A file size limit of 8 bytes takes the first half of the record and
+    // refuses the rest, as a full disk would.
+    // The child leaves through _exit: the parent's display connection, which
+    // it shares, must not be closed under the parent.
     ScratchDir scratch;
     writeFile(validFile(500, 3));
-    std::filesystem::create_symlink("/dev/full", "savegame.dat.tmp");
     Game game(false, 0.0125f);
     game.hiscore = 900;
     game.hilevel = 4;
-    game.writeSave();
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 8;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            game.writeSave();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(readFile(), validFile(500, 3));
-    EXPECT_FALSE(std::filesystem::is_symlink("savegame.dat.tmp"));
+    EXPECT_EQ(strays(scratch.path, "savegame.dat"), std::vector<std::string>{});
+}
+
+// Links planted where the save makes its scratch files, pointing at another
+// file of the player's (and at one not made yet), in a directory others may
+// write: neither file is touched, the save is a plain file with the record,
+// and every link stays as it was.
+TEST(SaveFile, ALinkPlantedAtAScratchNameIsNeverFollowed) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        int scratchLinks;  // how many of the scratch names, from the first
+    };
+    const Case cases[] = {
+        {"the first scratch name", 1},
+        {"the first three scratch names", 3},
+        {"every scratch name: written in place", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        fs::create_directory("mine");
+        std::ofstream("mine/notes.txt") << "the player's own";
+        writeFile(validFile(500, 3));
+        std::vector<std::string> planted = {"savegame.dat.tmp"};
+        const std::vector<std::string> names = scratchNames("savegame.dat");
+        planted.insert(planted.end(), names.begin(), names.begin() + c.scratchLinks);
+        for (std::size_t i = 0; i < planted.size(); ++i) {
+            fs::create_symlink(i % 2 == 0 ? "mine/notes.txt" : "mine/new.txt", planted[i]);
+        }
+        saveAs(900, 4);
+        EXPECT_FALSE(fs::is_symlink("savegame.dat"));
+        EXPECT_EQ(readFile(), validFile(900, 4));
+        for (const std::string& name : planted) {
+            EXPECT_TRUE(fs::is_symlink(name)) << name;
+        }
+        std::ifstream notes("mine/notes.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the player's own");
+        EXPECT_FALSE(fs::exists("mine/new.txt"));
+    }
 }
 
 TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
@@ -182,8 +312,65 @@ TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
         EXPECT_EQ(fs::read_symlink("savegame.dat").string(), link);
         EXPECT_EQ(readFile(), validFile(4321, 6));
         EXPECT_EQ(fs::file_size(c.target), 16u);
-        EXPECT_FALSE(fs::exists("savegame.dat.tmp"));
-        EXPECT_FALSE(fs::exists(std::string(c.target) + ".tmp"));
+        EXPECT_EQ(strays(scratch.path / "scores", fs::path(c.target).filename().string()),
+                  (c.second != nullptr ? std::vector<std::string>{"link.dat"}
+                                       : std::vector<std::string>{}));
+    }
+}
+
+// What the save's writes rest on: a new file only where nothing stands, and
+// a write in place never through a link at the last step of its path.
+TEST(SaveFile, NewFilesAndWritesInPlaceNeverGoThroughALink) {
+    namespace fs = std::filesystem;
+    ScratchDir scratch;
+    std::ofstream("notes.txt") << "the player's own";
+    fs::create_symlink("notes.txt", "to-notes");
+    fs::create_symlink("new.txt", "to-new");
+    for (const char* name : {"notes.txt", "to-notes", "to-new"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(createNewFile(name), nullptr);
+    }
+    for (const char* name : {"to-notes", "to-new"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(openInPlace(name), nullptr);
+    }
+    std::ifstream notes("notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the player's own");
+    EXPECT_FALSE(fs::exists("new.txt"));
+}
+
+// As many links as the system follows lead to the file; one more, or a loop,
+// lead nowhere, and no link of the chain may become a file.
+TEST(SaveFile, AChainOfLinksIsFollowedAsFarAsTheSystemGoesAndNoFurther) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        int links;  // savegame.dat, then hop1 ... up to the file "end.dat"
+        bool loop;  // the last link points back at savegame.dat
+        bool saved;
+    };
+    const Case cases[] = {
+        {"40 links", 40, false, true},
+        {"41 links", 41, false, false},
+        {"a loop of two", 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        std::vector<std::string> chain = {"savegame.dat"};
+        for (int i = 1; i < c.links; ++i) {
+            chain.push_back("hop" + std::to_string(i));
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const bool last = i + 1 == chain.size();
+            fs::create_symlink(last ? (c.loop ? chain[0] : "end.dat") : chain[i + 1], chain[i]);
+        }
+        std::ofstream("end.dat", std::ios::binary) << "old";
+        saveAs(900, 4);
+        for (const std::string& link : chain) {
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+        }
+        EXPECT_EQ(fs::file_size("end.dat"), c.saved ? 16u : 3u);
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -12,18 +14,42 @@
 #include "support/ScratchDir.h"
 #include "support/SteppingClock.h"
 
+// Last: Xlib's macros (None, Status) would break the graphics library's headers.
+#include <X11/Xlib.h>
+
 namespace {
 
 class CountingScene : public Scene {
 public:
     bool init(Game&) override { return true; }
-    void update(Game&) override { ++updates; }
+    void update(Game& game) override {
+        ++updates;
+        if (scores) {
+            ++game.hiscore;
+        }
+    }
     void draw(sf::RenderWindow&) override {}
     void enter() override {}
     void leave() override {}
 
     int updates = 0;
+    bool scores = false;  // a point in every update, as in the middle of a cascade
 };
+
+// What a window manager sends when the player clicks the close button.
+void requestClose(sf::WindowHandle window) {
+    ::Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
 
 std::vector<unsigned char> savedBytes() {
     std::ifstream in("savegame.dat", std::ios::binary);
@@ -63,6 +89,26 @@ TEST_F(Shutdown, EachTerminationSignalEndsTheLoopWithTheSaveWritten) {
         const SaveRecord::Bytes expected = SaveRecord::encode(4321, 6);
         EXPECT_EQ(savedBytes(), std::vector<unsigned char>(expected.begin(), expected.end()));
     }
+}
+
+// The pass that handles the close request writes the save; a point scored
+// after it in that pass would be shown but never kept.
+TEST_F(Shutdown, NothingScoresInThePassOfTheCloseRequestAfterItsSave) {
+    watchForShutdown(game);
+    scene->scores = true;
+    for (int i = 0; i < 5; ++i) {
+        game.pass();
+    }
+    requestClose(game.window.getSystemHandle());
+    for (int i = 0; i < 400 && game.window.isOpen(); ++i) {
+        game.pass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(game.window.isOpen());
+    EXPECT_FALSE(game.pass());
+    EXPECT_GE(game.hiscore, 4321 + 5);
+    const SaveRecord::Bytes expected = SaveRecord::encode(game.hiscore, 6);
+    EXPECT_EQ(savedBytes(), std::vector<unsigned char>(expected.begin(), expected.end()));
 }
 
 TEST_F(Shutdown, ArmingAgainForgetsAnEarlierRequest) {

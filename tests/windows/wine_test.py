@@ -13,7 +13,9 @@ display of its own for each part, driven from outside as the Linux game is:
   data     a data file missing or broken: the "Failed to initialize the game"
            box, status 1, nothing written;
   session  the session ending (logoff, shutdown) during a game: the score of the
-           game in progress is saved before the process may be ended;
+           game in progress is saved, once, before the process may be ended;
+           and a save held open by another program (held_save.py) delays the
+           game's save, the new score landing once it is let go;
   golden   the golden frames drawn by the Windows build of brimvex_golden
            match the Linux references exactly (BRIMVEX_GOLDEN_EXE names it).
 
@@ -36,6 +38,7 @@ from brimvex_e2e import (Brimvex, EffectMatcher, XServer, copied_workdir,  # noq
 from brimvex_play import (scoring_slide, select_sound_on_keys, stable_hi_line,  # noqa: E402
                           wait_highlight, wait_title)
 from brimvex_screen import GROUP_POINTS, TileKinds  # noqa: E402
+from held_save import SaveCounter, held  # noqa: E402
 
 GAME_DIR, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 WINE_DIR = os.path.abspath(sys.argv[3])
@@ -120,7 +123,7 @@ def play(wine, x):
                 fail(f"savegame.dat is {size} bytes holding {saved}; expected score "
                      f"{expected} at level 1")
             if sorted(n for n in os.listdir(workdir) if n.startswith("savegame")) != [
-                    "savegame.dat"]:
+                    "savegame.dat", "savegame.dat.lock"]:
                 fail(f"left behind: {os.listdir(workdir)}")
             print(f"   saved: score {saved[0]}, level {saved[1]}, check {saved[2]:#010x}")
     finally:
@@ -203,9 +206,10 @@ def session(wine, x):
     workdir = game_workdir()
     kinds = TileKinds(os.path.join(REPO, "data", "tiles.png"))
     save = os.path.join(workdir, "savegame.dat")
+    saves = SaveCounter(workdir)
     game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
     try:
-        with step("the session ends during a scoring game: the score is saved"):
+        with step("the session ends during a scoring game: the score is saved, once"):
             window = game.game_window(timeout=30)
             wait_title(window, "the title")
             x.key("Return")
@@ -220,11 +224,20 @@ def session(wine, x):
             if saved[:2] != (GROUP_POINTS[n], 1):
                 fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
             status = game.wait_exit("the end of the session", timeout=30)
-            print(f"   saved: score {saved[0]}, level {saved[1]}; exit status {status}")
+            # Windows may end the process at any moment once the handler has
+            # saved: a second save could be cut off halfway.
+            written = saves.count()
+            print(f"   saved: score {saved[0]}, level {saved[1]}, {written} time(s); "
+                  f"exit status {status}")
             if status != 0:
                 fail(f"exit status {status}")
+            if written != 1:
+                fail(f"the save was written {written} times, not once")
     finally:
+        saves.close()
         game.kill()
+    wine.stop()
+    held(wine, x, EXE, GAME_DIR, REPO)
 
 
 def golden(wine, x):

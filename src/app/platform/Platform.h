@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -32,9 +33,34 @@ bool shutdownRequested();
 // Flushes the file's buffers and asks the system to put its bytes on the disk.
 bool flushToDisk(std::FILE* file);
 
-// Moves `from` over `to` in one step, replacing `to` when it exists.
+// Moves `from` over `to` in one step, replacing `to` when it exists. Where
+// another program holds `to` open so that it cannot be replaced (on Windows: a
+// scanner, an indexer, a second game reading it), tries again for a moment;
+// false when it still cannot, and both files stay as they were.
 bool replaceFile(const char* from, const char* to);
 
 // The file that writing `path` really changes: the end of its chain of
-// symbolic links, or `path` itself.
+// symbolic links, or `path` itself; empty when the chain never ends (a loop,
+// more links than the system follows), which no write may then change.
 std::string resolveLinks(const std::string& path);
+
+// The number of this process, for names no other running game makes.
+unsigned long processId();
+
+// Makes `path` as a new file for writing, only when nothing of that name is
+// there: never through a symbolic link, never over a file of another's. Null
+// when it cannot.
+std::FILE* createNewFile(const std::string& path);
+
+// Opens `path` for writing over its bytes in place, cut to length 0, but not
+// when its last component is a symbolic link. Null when it cannot.
+std::FILE* openInPlace(const std::string& path);
+
+// Holds the lock that every game saving `target` takes first, waiting a short
+// while at most for another holder; whoever holds it may read and replace the
+// file. On Linux it is the directory holding the file, so nothing is added to
+// it; on Windows an empty lock file beside it (`target` + ".lock", never made
+// through a link). Returns the handle to give unlockSave, or -1 when the lock
+// could not be had in time.
+std::intptr_t lockSave(const std::string& target);
+void unlockSave(std::intptr_t handle);

@@ -37,10 +37,15 @@ LRESULT CALLBACK sessionMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     if (message == WM_ENDSESSION) {
         if (wParam != FALSE) {
-            requested = true;
             Game* game = watched;
             if (game != nullptr) {
                 game->writeSave();
+                // The system may end the process at any moment from here on,
+                // even halfway through another save: the loop ends as after
+                // "Exit", writing nothing more.
+                game->quit = true;
+            } else {
+                requested = true;
             }
         }
         return 0;

@@ -1,0 +1,174 @@
+"""The Windows game's save while another program holds "savegame.dat" open
+(a virus scanner, the search indexer, a sync client, a second game reading
+it), and a count of the saves a run makes, for the Wine tests:
+  held(wine, x, exe, game_dir, repo)
+                   a held save delays the game's save, and the new best score
+                   still lands once the file is let go within the retry time;
+                   held for longer, the old save stays and no scratch is left;
+                   and the session's end told to the game alone (nothing
+                   ending the process after): the handler's save is the only one;
+  SaveCounter(dir) counts the times "savegame.dat" is replaced or written in
+                   that directory (inotify), so a test can tell a run saved once."""
+
+import ctypes
+import os
+import struct
+import subprocess
+import time
+
+from brimvex_wine import WINE, windows_path
+from brimvex_e2e import Brimvex, fail, fresh_workdir, read_save, step, wait_for
+from brimvex_play import scoring_slide, wait_title
+from brimvex_screen import GROUP_POINTS, TileKinds
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SILENT = {"ALSOFT_DRIVERS": "null"}
+NO_SCORE = b"BvX!" + bytes(8) + (0x5A3C96E1).to_bytes(4, "little")
+IN_CLOSE_WRITE, IN_MOVED_TO = 0x08, 0x80
+
+
+class SaveCounter:
+    """The times "savegame.dat" in `directory` was moved into place or closed
+    after writing, from the kernel's own notifications."""
+
+    def __init__(self, directory):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0 or self.libc.inotify_add_watch(
+                self.fd, os.fsencode(directory), IN_CLOSE_WRITE | IN_MOVED_TO) < 0:
+            fail(f"inotify on {directory}: errno {ctypes.get_errno()}")
+        self.saves = 0
+
+    def count(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.saves
+            at = 0
+            while at < len(data):
+                _, mask, _, length = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + length].rstrip(b"\0")
+                at += 16 + length
+                if name == b"savegame.dat" and mask & (IN_CLOSE_WRITE | IN_MOVED_TO):
+                    self.saves += 1
+
+    def close(self):
+        os.close(self.fd)
+
+
+def tool_exe(wine, name):
+    """A small Windows program of this folder (NAME.c), built once into the
+    Wine directory with MinGW-w64."""
+    exe = os.path.join(wine.root, name + ".exe")
+    source = os.path.join(HERE, name + ".c")
+    if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(source):
+        subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-O2", "-static", "-o", exe, source],
+                       check=True)
+    return exe
+
+
+class Holder:
+    """hold_file.exe holding a file open under Wine, until let go."""
+
+    def __init__(self, wine, x, path):
+        self.process = subprocess.Popen(
+            [WINE, tool_exe(wine, "hold_file"), windows_path(path)], env=dict(x.env(), **wine.env()),
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        line = self.process.stdout.readline()
+        if line.strip() != b"held":
+            fail(f"hold_file.exe did not hold {path}: {line!r} "
+                 f"{self.process.stderr.read().decode(errors='replace')!r}")
+
+    def release(self):
+        if self.process.poll() is None:
+            self.process.communicate(b"go\n", timeout=30)
+
+
+def scratch_files(workdir):
+    return sorted(n for n in os.listdir(workdir) if n.startswith("savegame.dat.") and
+                  n.endswith(".tmp"))
+
+
+def score_then_close_while_held(wine, x, exe, game_dir, repo, let_go_within_retry):
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    with open(save, "wb") as f:
+        f.write(NO_SCORE)
+    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT))
+    holder = None
+    try:
+        window = game.game_window(timeout=30)
+        wait_title(window, "the title")
+        x.key("Return")
+        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+        holder = Holder(wine, x, save)
+        x.request_close(window.id)
+        # The scratch file stands beside the save for as long as the game
+        # tries to move it over the held file.
+        wait_for("the game to wait for the held save", lambda: scratch_files(workdir), 20,
+                 interval=0.005)
+        if let_go_within_retry:
+            time.sleep(0.15)
+            holder.release()
+        status = game.wait_exit("the close request", timeout=30)
+        holder.release()
+        if status != 0:
+            fail(f"exit status {status}")
+        saved = read_save(save)
+        if scratch_files(workdir):
+            fail(f"scratch files left behind: {scratch_files(workdir)}")
+        return saved, GROUP_POINTS[n]
+    finally:
+        if holder:
+            holder.release()
+        game.kill()
+        wine.stop()
+
+
+def ended_session_saves_once(wine, x, exe, game_dir, repo):
+    """The session's end told to the game alone: a real logoff may end the
+    process at any moment once the handler has returned, even halfway through
+    a second save, so the handler's save must be the last."""
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    saves = SaveCounter(workdir)
+    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT))
+    try:
+        window = game.game_window(timeout=30)
+        wait_title(window, "the title")
+        x.key("Return")
+        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+        told = wine.run(x, tool_exe(wine, "end_session"), timeout=60)
+        if told.returncode != 0:
+            fail(f"end_session.exe: status {told.returncode} {told.stderr!r}")
+        status = game.wait_exit("the end of the session", timeout=30)
+        written = saves.count()
+        saved = read_save(save)
+        print(f"   saved: {saved and saved[:2]}, {written} time(s); exit status {status}",
+              flush=True)
+        if status != 0:
+            fail(f"exit status {status}")
+        if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
+            fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+        if written != 1:
+            fail(f"the save was written {written} times after the session's end, not once")
+    finally:
+        saves.close()
+        game.kill()
+        wine.stop()
+
+
+def held(wine, x, exe, game_dir, repo):
+    with step("the session's end told to the game alone: it saves once and ends"):
+        ended_session_saves_once(wine, x, exe, game_dir, repo)
+    with step("the save held open by another program and let go within the retry time: "
+              "the new best score lands"):
+        saved, expected = score_then_close_while_held(wine, x, exe, game_dir, repo, True)
+        print(f"   saved: {saved and saved[:2]}", flush=True)
+        if saved is None or saved[:2] != (expected, 1):
+            fail(f"savegame.dat holds {saved}, expected score {expected} at level 1")
+    with step("the save held for longer: the old save stays whole, no scratch is left"):
+        saved, _ = score_then_close_while_held(wine, x, exe, game_dir, repo, False)
+        if saved is None or saved[:2] != (0, 0):
+            fail(f"savegame.dat holds {saved}, expected the old record of no score")
