@@ -21,8 +21,6 @@ umask 022
 
 version=$(sed -n 's/^project(brimvex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=brimvex-$version-windows-x86_64
-publisher="The Brimvex! developers"
-copyright=$(grep -m1 '^Copyright ' "$root/LICENSE")
 
 # -- the game, from the same sources and CMake project
 t=$SECONDS
@@ -70,34 +68,10 @@ rm -f "$dist/$name.zip"
 (cd "$pack" && echo "$files" | zip -q -X -D "$dist/$name.zip" -@)
 echo "windows: $name.zip, $(stat -c %s "$dist/$name.zip") bytes"
 
-# -- the installer: the same files, and the lines that remove exactly them
+# -- the installer of the same files
 t=$SECONDS
-nsis=$work/nsis
-rm -rf "$nsis" && mkdir -p "$nsis"
-cp "$work/game/windows/brimvex.ico" "$nsis/brimvex.ico"
-windows_path() { printf '%s' "$1" | tr / '\\'; }
-while IFS= read -r f; do
-    echo "SetOutPath \"\$INSTDIR\\$(windows_path "$(dirname "$f")")\""
-    echo "File \"$pack/$f\""
-done <<< "$files" | sed 's/\\\."$/"/' > "$nsis/files.nsh"
-{
-    while IFS= read -r f; do echo "Delete \"\$INSTDIR\\$(windows_path "$f")\""; done <<< "$files"
-    # The folders, deepest first; RMDir takes only an empty one.
-    echo "$files" | grep / | sed 's|/[^/]*$||' | sort -u -r |
-        while IFS= read -r d; do echo "RMDir \"\$INSTDIR\\$(windows_path "$d")\""; done
-} > "$nsis/unfiles.nsh"
-size_kb=$(cd "$pack" && echo "$files" | xargs -d '\n' stat -c %s |
-    awk '{ s += $1 } END { printf "%d", (s + 1023) / 1024 }')
-rm -f "$dist/$name-setup.exe"
-if ! makensis -V2 -NOCD -DVERSION="$version" -DVERSION4="$version.0" \
-    -DOUTFILE="$dist/$name-setup.exe" -DICON="$nsis/brimvex.ico" \
-    -DFILES="$nsis/files.nsh" -DUNFILES="$nsis/unfiles.nsh" -DSIZE_KB="$size_kb" \
-    -DPUBLISHER="$publisher" -DCOPYRIGHT="$copyright" \
-    "$root/packaging/windows/brimvex.nsi" > "$work/nsis.log" 2>&1; then
-    cat "$work/nsis.log" >&2
-    echo "windows: makensis failed" >&2
-    exit 1
-fi
+bash "$root/scripts/windows/installer.sh" "$pack" "$version" "$work/game/windows/brimvex.ico" \
+    "$dist/$name-setup.exe" "$work/nsis"
 echo "windows: $name-setup.exe, $(stat -c %s "$dist/$name-setup.exe") bytes," \
     "made in $((SECONDS - t)) s"
 
