@@ -9,7 +9,8 @@
 # (scripts/windows/release.sh; byte for byte the same for the same commit) and
 # runs the Windows tests on them.
 # Exits non-zero on any failure. BRIMVEX_JOBS sets the parallel build jobs,
-# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py).
+# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py,
+# and resources, installer, reproducible in tests/windows/release_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -69,9 +70,14 @@ fi
 passed=0
 failed=0
 skipped=0
-for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data session golden}; do
+for part in ${BRIMVEX_WINDOWS_TESTS:-imports resources play cli data session golden installer reproducible}; do
     status=0
-    python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$?
+    case $part in
+        resources | installer | reproducible)
+            python3 tests/windows/release_test.py dist "$root" "$work" "$part" || status=$?
+            ;;
+        *) python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$? ;;
+    esac
     case $status in
         0) passed=$((passed + 1)) ;;
         77) skipped=$((skipped + 1)) ;;
