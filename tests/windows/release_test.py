@@ -201,12 +201,20 @@ class Installed:
                                      "Start Menu", "Programs", "Brimvex!.lnk")
         self.save = os.path.join(self.folder, "savegame.dat")
 
-    def wine_run(self, *args, timeout=120):
-        """A Windows program to its end, and every process it started."""
+    def c_path(self, path):
+        """The path on the prefix's drive C: as Windows names it there."""
+        inside = os.path.relpath(path, os.path.join(self.wine.prefix, "drive_c"))
+        return "C:\\" + inside.replace("/", "\\")
+
+    def wine_run(self, *args, everything=False, timeout=120):
+        """A Windows program's status at its end; with everything, after every
+        process of the prefix ended, as for the uninstaller, which runs a copy
+        of itself and returns at once."""
         result = subprocess.run([WINE, *args], env=dict(self.x.env(), **self.wine.env()),
                                 capture_output=True, timeout=timeout)
-        subprocess.run([WINESERVER, "-w"], env=dict(os.environ, **self.wine.env()),
-                       timeout=timeout)
+        if everything:
+            subprocess.run([WINESERVER, "-w"], env=dict(os.environ, **self.wine.env()),
+                           timeout=timeout)
         return result.returncode
 
     def install(self, setup):
@@ -248,7 +256,7 @@ class Installed:
         os.makedirs(os.path.dirname(launcher), exist_ok=True)
         with open(launcher, "w") as f:
             # start returns at once; the run lasts while the prefix has processes.
-            f.write(f'#!/bin/sh\n"{WINE}" start "{windows_path(self.shortcut)}" || exit 1\n'
+            f.write(f'#!/bin/sh\n"{WINE}" start "{self.c_path(self.shortcut)}" || exit 1\n'
                     f'exec "{WINESERVER}" -w\n')
         os.chmod(launcher, 0o755)
         scratch = tempfile.mkdtemp(prefix="brimvex-shortcut-")
@@ -281,7 +289,8 @@ def read_lnk(path):
             count = struct.unpack_from("<H", data, pos)[0]
             size = count * 2 if unicode else count
             raw = data[pos + 2:pos + 2 + size]
-            strings[name] = raw.decode("utf-16-le" if unicode else "cp1252")
+            # Wine counts the terminating NUL, Windows does not.
+            strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
             pos += 2 + size
     return target, strings.get("workdir")
 
@@ -429,7 +438,7 @@ def check_installer(installed, release):
               "the shortcut"):
         uninstall = installed.registry()["QuietUninstallString"]
         program = uninstall.split('"')[1]
-        installed.wine_run(program, "/S")
+        installed.wine_run(program, "/S", everything=True)
         left = installed.tree()
         if left != {"savegame.dat": save}:
             fail(f"left in the folder: {sorted(left)}")
