@@ -72,12 +72,14 @@ failed=0
 skipped=0
 for part in ${BRIMVEX_WINDOWS_TESTS:-imports resources play cli data session golden installer reproducible}; do
     status=0
+    part_started=$SECONDS
     case $part in
         resources | installer | reproducible)
             python3 tests/windows/release_test.py dist "$root" "$work" "$part" || status=$?
             ;;
         *) python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$? ;;
     esac
+    echo "windows: part '$part' took $((SECONDS - part_started)) s"
     case $status in
         0) passed=$((passed + 1)) ;;
         77) skipped=$((skipped + 1)) ;;
