@@ -12,7 +12,9 @@ them:
                 from the .lnk); the game started through the shortcut shows
                 the title and, on its close request, writes a valid
                 savegame.dat in the install folder; with the game running,
-                neither install nor uninstall changes anything; an install
+                neither install nor uninstall changes anything, and the
+                uninstaller run by the player shows a box whose Cancel
+                ends it; an install
                 over an older version with one more file removes that file and
                 keeps the save byte for byte; the silent uninstall leaves only
                 savegame.dat, removes the entry and the shortcut, and a
@@ -337,6 +339,37 @@ def play_through_shortcut(installed):
         raise
 
 
+def cancel_the_running_game_box(installed):
+    """The uninstaller as the player runs it, with the game running: past its
+    first page, a box with Retry and Cancel; Cancel ends it with status 2."""
+    x = installed.x
+    caption = "Brimvex! Uninstall"
+
+    def windows():
+        return [(w, height) for w, title, mapped, _, height in x.all_windows()
+                if mapped and (title or "").strip() == caption]
+    uninstaller = subprocess.Popen(
+        [WINE, windows_path(os.path.join(installed.folder, "Uninstall.exe")),
+         "_?=" + windows_path(installed.folder)],
+        env=dict(x.env(), **installed.wine.env()), stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL)
+    try:
+        wizard, _ = wait_for("the uninstaller's window", lambda: windows() and windows()[0], 60)
+        x.focus(wizard)
+        x.key("Return")  # "Uninstall"
+        box = wait_for("the box that the game is running",
+                       lambda: [w for w, height in windows() if w != wizard], 60)[0]
+        x.focus(box)
+        x.key("Escape")  # Cancel
+        status = uninstaller.wait(60)
+        print(f"   the box came; Cancel: status {status}", flush=True)
+        if status != 2:
+            fail(f"status {status} after Cancel, expected 2")
+    finally:
+        if uninstaller.poll() is None:
+            uninstaller.kill()
+
+
 def installer(x):
     release = zip_tree()
     with step("the Wine prefix is fresh"):
@@ -402,7 +435,8 @@ def check_installer(installed, release):
         with open(installed.save, "rb") as f:
             save = f.read()
 
-    with step("while the game runs, neither install nor uninstall changes anything"):
+    with step("while the game runs, neither install nor uninstall changes anything; "
+              "the player's uninstaller asks to Retry or Cancel"):
         before = installed.tree()
         game, window = play_through_shortcut(installed)
         try:
@@ -414,6 +448,9 @@ def check_installer(installed, release):
                 fail("reported success with the game running")
             if installed.tree() != before or installed.registry() is None:
                 fail("the install folder or the uninstall entry changed")
+            cancel_the_running_game_box(installed)
+            if installed.tree() != before or installed.registry() is None:
+                fail("the install folder or the uninstall entry changed after Cancel")
             if not game.alive():
                 fail("the game was ended")
             installed.x.request_close(window.id)
