@@ -3,10 +3,14 @@
 # under Wine: installs the packages it needs, fetches the libraries' sources
 # from Debian's archive, cross-builds them once into build-windows/prefix
 # (reused while the recipe is unchanged), builds the game from the same CMake
-# project with the MinGW-w64 toolchain file, packs
-# dist/brimvex-<version>-windows-x86_64.zip and runs the Windows tests on it.
+# project with the MinGW-w64 toolchain file, packs the portable
+# dist/brimvex-<version>-windows-x86_64.zip, the installer
+# dist/brimvex-<version>-windows-x86_64-setup.exe and dist/SHA256SUMS
+# (scripts/windows/release.sh; byte for byte the same for the same commit) and
+# runs the Windows tests on them.
 # Exits non-zero on any failure. BRIMVEX_JOBS sets the parallel build jobs,
-# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py).
+# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py,
+# and resources, installer, reproducible in tests/windows/release_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,6 +19,7 @@ jobs=${BRIMVEX_JOBS:-$(nproc)}
 export BRIMVEX_JOBS=$jobs
 version=$(sed -n 's/^project(brimvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip_name=brimvex-$version-windows-x86_64.zip
+setup_name=brimvex-$version-windows-x86_64-setup.exe
 started=$SECONDS
 
 stage() { echo "== windows: $*"; }
@@ -40,46 +45,14 @@ else
     stage "reusing the libraries in build-windows/prefix"
 fi
 
-# -- the game, from the same sources and CMake project
-stage "building the game"
-t=$SECONDS
-prefix=$work/prefix
-cmake -S . -B "$work/game" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
-    -DBRIMVEX_TESTS=OFF -DBRIMVEX_BENCH=OFF -DBRIMVEX_TOOLS=OFF -DBRIMVEX_GOLDEN_TOOL=ON \
-    -DSFML_STATIC_LIBRARIES=TRUE -DOpenAL_LIB="$prefix/lib/libOpenAL32.dll.a" > /dev/null
-if ! cmake --build "$work/game" -j "$jobs" > "$work/game.log" 2>&1; then
-    tail -n 60 "$work/game.log" >&2
-    echo "windows: the game's build failed (log: $work/game.log)" >&2
-    exit 1
+# -- the game and the release files, with the last commit's time in every one
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2> /dev/null || stat -c %Y CMakeLists.txt)
 fi
-echo "windows: game built in $((SECONDS - t)) s"
-
-# -- the zip: the game, its data, OpenAL32.dll beside it, the licences
-stage "packing dist/$zip_name"
-pack=$work/zip
-rm -rf "$pack" && mkdir -p "$pack/licenses" dist
-x86_64-w64-mingw32-strip -o "$pack/brimvex.exe" "$work/game/brimvex.exe"
-cp "$prefix/bin/OpenAL32.dll" "$pack/"
-cp -r data "$pack/data"
-cp LICENSE "$pack/LICENSE.txt"
-src=$work/sources
-cp "$src/sfml/license.md" "$pack/licenses/SFML.txt"
-cp "$src/freetype/docs/FTL.TXT" "$pack/licenses/FreeType.txt"
-cp "$src/libogg/COPYING" "$pack/licenses/libogg.txt"
-cp "$src/libvorbis/COPYING" "$pack/licenses/libvorbis.txt"
-cp "$src/flac/COPYING.Xiph" "$pack/licenses/FLAC.txt"
-cp "$src/openal-soft/COPYING" "$pack/licenses/OpenAL-Soft.txt"
-cp /usr/share/doc/mingw-w64-common/copyright "$pack/licenses/MinGW-w64-runtime.txt"
-cp /usr/share/doc/gcc-mingw-w64-base/copyright "$pack/licenses/GCC-runtime.txt"
-openal_tarball=$(cd "$src" && ls openal-soft_*.orig.tar.*)
-openal_sha=$(sha256sum "$src/$openal_tarball" | cut -d' ' -f1)
-sed -e "s/@VERSION@/$version/g" -e "s/@OPENAL_TARBALL@/$openal_tarball/g" \
-    -e "s/@OPENAL_SHA256@/$openal_sha/g" scripts/windows/README.txt.in |
-    sed 's/$/\r/' > "$pack/README.txt"
-rm -f "dist/$zip_name"
-(cd "$pack" && zip -q -X -r "$root/dist/$zip_name" .)
-echo "windows: dist/$zip_name, $(stat -c %s "dist/$zip_name") bytes"
+export SOURCE_DATE_EPOCH
+stage "building the game, packing dist/$zip_name and dist/$setup_name"
+prefix=$work/prefix
+bash scripts/windows/release.sh "$root" "$work" "$prefix" "$work/sources" "$root/dist"
 
 # -- the tests, on the unzipped release
 stage "testing under Wine"
@@ -97,9 +70,16 @@ fi
 passed=0
 failed=0
 skipped=0
-for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data session golden}; do
+for part in ${BRIMVEX_WINDOWS_TESTS:-imports resources play cli data session golden installer reproducible}; do
     status=0
-    python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$?
+    part_started=$SECONDS
+    case $part in
+        resources | installer | reproducible)
+            python3 tests/windows/release_test.py dist "$root" "$work" "$part" || status=$?
+            ;;
+        *) python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$? ;;
+    esac
+    echo "windows: part '$part' took $((SECONDS - part_started)) s"
     case $status in
         0) passed=$((passed + 1)) ;;
         77) skipped=$((skipped + 1)) ;;

@@ -201,7 +201,7 @@ bool writeSelection(const std::string& dir) {
 }
 
 // The window icon: the gold star tile on a rounded indigo plate.
-bool writeIcon(const std::string& dir) {
+sf::Image iconPicture() {
     const int size = 32;
     sf::Image icon;
     icon.create(size, size, sf::Color::Transparent);
@@ -221,5 +221,9 @@ bool writeIcon(const std::string& dir) {
                 icon.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y), c);
             }
     stamp(icon, tilePicture(2, 26), 3, 3);
-    return icon.saveToFile(dir + "/brimvex.png");
+    return icon;
+}
+
+bool writeIcon(const std::string& dir) {
+    return iconPicture().saveToFile(dir + "/brimvex.png");
 }

@@ -8,4 +8,7 @@ sf::Image tilePicture(int kind, int size);
 
 bool writeTiles(const std::string& dir);
 bool writeSelection(const std::string& dir);
+// The 32x32 window icon, the art every other size of the game's icon is made from.
+sf::Image iconPicture();
+
 bool writeIcon(const std::string& dir);

@@ -1,4 +1,5 @@
-// Writes every picture and sound of the game into the given directory.
+// Writes every picture and sound of the game into the given directory, or
+// with --windows-icon the images of the Windows program icon.
 // The same source always gives the same bytes: all randomness is seeded.
 #include <filesystem>
 #include <iostream>
@@ -8,17 +9,25 @@
 #include "Screens.h"
 #include "Sounds.h"
 #include "Tiles.h"
+#include "WindowsIcon.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: brimvex_assets <output directory>\n";
+    const bool icon = argc == 3 && std::string(argv[1]) == "--windows-icon";
+    if (argc != 2 && !icon) {
+        std::cerr << "usage: brimvex_assets [--windows-icon] <output directory>\n";
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argv[argc - 1];
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
         std::cerr << "cannot create " << dir << ": " << error.message() << "\n";
+        return 1;
+    }
+    if (icon) {
+        if (writeWindowsIcon(dir))
+            return 0;
+        std::cerr << "failed to write the Windows icon\n";
         return 1;
     }
     struct Step {
