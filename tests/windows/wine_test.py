@@ -123,7 +123,7 @@ def play(wine, x):
                 fail(f"savegame.dat is {size} bytes holding {saved}; expected score "
                      f"{expected} at level 1")
             if sorted(n for n in os.listdir(workdir) if n.startswith("savegame")) != [
-                    "savegame.dat", "savegame.dat.lock"]:
+                    "savegame.dat"]:
                 fail(f"left behind: {os.listdir(workdir)}")
             print(f"   saved: score {saved[0]}, level {saved[1]}, check {saved[2]:#010x}")
     finally:

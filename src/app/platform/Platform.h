@@ -59,8 +59,8 @@ std::FILE* openInPlace(const std::string& path);
 // Holds the lock that every game saving `target` takes first, waiting a short
 // while at most for another holder; whoever holds it may read and replace the
 // file. On Linux it is the directory holding the file, so nothing is added to
-// it; on Windows an empty lock file beside it (`target` + ".lock", never made
-// through a link). Returns the handle to give unlockSave, or -1 when the lock
+// it; on Windows a mutex named after the file's full path, so nothing is
+// added there either. Returns the handle to give unlockSave, or -1 when the lock
 // could not be had in time.
 std::intptr_t lockSave(const std::string& target);
 void unlockSave(std::intptr_t handle);

@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "app/platform/Platform.h"
 
@@ -11,10 +14,8 @@ namespace {
 const int REPLACE_TRIES = 10;
 const DWORD REPLACE_PAUSE_MS = 50;
 
-// How long a save waits for another game's save to finish: a second, looking
-// often, for a lock free only in the gaps between another game's saves.
-const int LOCK_TRIES = 1000;
-const DWORD LOCK_PAUSE_MS = 1;
+// How long a save waits for another game's save to finish.
+const DWORD LOCK_WAIT_MS = 1000;
 
 bool heldByAnother(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
@@ -94,31 +95,48 @@ std::FILE* openInPlace(const std::string& path) {
     return streamFor(handle);
 }
 
+namespace {
+
+// A named mutex rather than a lock file: it leaves nothing in the player's
+// folder, so an uninstall that keeps only savegame.dat finds nothing else,
+// and Windows releases it when a game holding it ends, however it ends.
+std::string lockName(const std::string& target) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(target.c_str(), MAX_PATH, full, nullptr);
+    std::string path = length > 0 && length < MAX_PATH ? std::string(full, length) : target;
+    // Paths on Windows name the same file whatever their case: FNV-1a over the
+    // lower-cased path, so "C:\Games" and "c:\games" share one lock.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : path) {
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        hash = (hash ^ static_cast<unsigned char>(lower)) * 1099511628211ull;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "Local\\brimvex-save-%016llx",
+                  static_cast<unsigned long long>(hash));
+    return name;
+}
+
+}  // namespace
+
 std::intptr_t lockSave(const std::string& target) {
-    const HANDLE handle =
-        CreateFileA((target + ".lock").c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, lockName(target).c_str());
+    if (mutex == nullptr) {
         return -1;
     }
-    for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
-        OVERLAPPED whole = {};
-        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                       &whole) != 0) {
-            return reinterpret_cast<std::intptr_t>(handle);
-        }
-        if (GetLastError() != ERROR_LOCK_VIOLATION) {
-            break;
-        }
-        Sleep(LOCK_PAUSE_MS);
+    const DWORD waited = WaitForSingleObject(mutex, LOCK_WAIT_MS);
+    // Abandoned: a game ended while saving; its scratch never replaced the
+    // save, so the file is whole and the lock is ours.
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+        return reinterpret_cast<std::intptr_t>(mutex);
     }
-    CloseHandle(handle);
+    CloseHandle(mutex);
     return -1;
 }
 
 void unlockSave(std::intptr_t handle) {
     if (handle != -1) {
+        ReleaseMutex(reinterpret_cast<HANDLE>(handle));
         CloseHandle(reinterpret_cast<HANDLE>(handle));
     }
 }
