@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -70,6 +71,10 @@ struct ScheduleCase {
     std::vector<sf::Int64> wokeLateUs;
     std::vector<sf::Int64> expectedWaitUs;
 };
+
+void PrintTo(const ScheduleCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FramePacerSchedule : public testing::TestWithParam<ScheduleCase> {};
 
