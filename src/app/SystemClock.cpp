@@ -3,14 +3,6 @@
 #include <SFML/System/Sleep.hpp>
 #include <thread>
 
-namespace {
-
-// How long before a pass is due the sleep ends; the rest is yielded away, so
-// the pass starts on time even when the system wakes sleepers late.
-const sf::Time WAKE_EARLY = sf::microseconds(200);
-
-}  // namespace
-
 float SystemClock::restart() {
     return updateClock.restart().asSeconds();
 }
@@ -23,10 +15,15 @@ void SystemClock::frameShown() {
     }
 }
 
+// A plain sleep lands a fraction of a millisecond late, which the pacer's
+// schedule takes off the next wait; waking early to yield the rest away would
+// cost CPU and, on a busy machine, can lose the processor for longer than the
+// sleep overshoots. Where a sleep is counted in whole milliseconds it may end
+// early, and the pass still waits for its time.
 void SystemClock::waitUntil(sf::Time due) {
-    const sf::Time sleep = due - WAKE_EARLY - frameClock.getElapsedTime();
-    if (sleep > sf::Time::Zero) {
-        sf::sleep(sleep);
+    const sf::Time left = due - frameClock.getElapsedTime();
+    if (left > sf::Time::Zero) {
+        sf::sleep(left);
     }
     while (frameClock.getElapsedTime() < due) {
         std::this_thread::yield();
