@@ -94,7 +94,9 @@ def figures(times_ns, seconds, cpu, xcpu):
 
 
 class Display:
-    """A private Xvfb, so that nothing else draws on it while we measure."""
+    """A private Xvfb, so that nothing else draws on it while we measure. It
+    must not reset between runs, when no client is left: a connection made
+    while it resets is refused."""
 
     def __enter__(self):
         number = next(n for n in range(150, 200)
@@ -102,7 +104,7 @@ class Display:
                       and not os.path.exists(f"/tmp/.X11-unix/X{n}"))
         self.name = f":{number}"
         self.process = subprocess.Popen(
-            ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(200):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
