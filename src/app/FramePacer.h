@@ -1,26 +1,47 @@
 #pragma once
 
+#include <SFML/System/Time.hpp>
+
 // Keeps an idle game from spinning a core when vertical sync does nothing.
 // With working vsync, display() waits for the screen and no frame comes back
 // sooner than a few milliseconds; frames much faster than any screen refreshes
-// mean vsync is ignored, and from then on the loop holds each frame to 1/60 s.
-// The fixed-step update timing does not depend on any of this.
+// mean vsync is ignored, and from then on the loop holds the frames to 60 a
+// second. The fixed-step update timing does not depend on any of this.
+//
+// The frames keep to a fixed schedule: each pass starts one frame period after
+// the previous pass was due, not after the previous wait ended, so a late
+// wake-up or a slow frame is made up by the next wait instead of slowing the
+// game's frame rate. A game more than a frame behind (a stall, a suspended
+// machine) starts a new schedule rather than rushing to catch up.
 class FramePacer {
 public:
-    // Called after each shown frame with the seconds the frame's work took;
-    // returns how long the loop should wait before the next pass.
-    float waitAfter(float frameSeconds);
+    // Called after each shown frame with the time it was shown, on a clock
+    // that only goes forward; returns how long the loop should wait before
+    // the next pass.
+    sf::Time waitAfter(sf::Time shownAt);
 
     // Pace from now on, e.g. when the window said it cannot sync.
     void forcePacing() { pacing = true; }
     bool isPacing() const { return pacing; }
 
-    static constexpr float frameTarget = 1.0f / 60.0f;
+    static constexpr int framesPerSecond = 60;
     // No screen in use refreshes faster than this: 400 Hz.
-    static constexpr float fastestRefresh = 1.0f / 400.0f;
+    static constexpr sf::Int64 fastestRefreshMicroseconds = 1000000 / 400;
     static constexpr int fastFramesToPace = 30;
 
 private:
+    // When the pass after `frames` frames of the current schedule is due.
+    sf::Time passDue(sf::Int64 frames) const;
+    void startScheduleAt(sf::Time now);
+    void watchForIgnoredVsync(sf::Time shownAt);
+
     bool pacing = false;
+    bool scheduled = false;
     int fastFrames = 0;
+    // The first frame is counted from the clock's start.
+    sf::Time lastShown;
+    // The schedule: its start and the number of frame periods since. Each due
+    // time is counted from the start, so 60 frames span exactly one second.
+    sf::Time scheduleStart;
+    sf::Int64 framesScheduled = 0;
 };

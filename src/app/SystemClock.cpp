@@ -1,15 +1,31 @@
 #include "app/SystemClock.h"
 
 #include <SFML/System/Sleep.hpp>
+#include <thread>
 
 float SystemClock::restart() {
     return updateClock.restart().asSeconds();
 }
 
 void SystemClock::frameShown() {
-    const float wait = pacer.waitAfter(frameClock.getElapsedTime().asSeconds());
-    if (wait > 0.0f) {
-        sf::sleep(sf::seconds(wait));
+    const sf::Time shownAt = frameClock.getElapsedTime();
+    const sf::Time wait = pacer.waitAfter(shownAt);
+    if (wait > sf::Time::Zero) {
+        waitUntil(shownAt + wait);
     }
-    frameClock.restart();
+}
+
+// A plain sleep lands a fraction of a millisecond late, which the pacer's
+// schedule takes off the next wait; waking early to yield the rest away would
+// cost CPU and, on a busy machine, can lose the processor for longer than the
+// sleep overshoots. Where a sleep is counted in whole milliseconds it may end
+// early, and the pass still waits for its time.
+void SystemClock::waitUntil(sf::Time due) {
+    const sf::Time left = due - frameClock.getElapsedTime();
+    if (left > sf::Time::Zero) {
+        sf::sleep(left);
+    }
+    while (frameClock.getElapsedTime() < due) {
+        std::this_thread::yield();
+    }
 }

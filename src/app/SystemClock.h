@@ -13,7 +13,10 @@ public:
     void vsyncUnavailable() override { pacer.forcePacing(); }
 
 private:
+    void waitUntil(sf::Time due);
+
     sf::Clock updateClock;
+    // Never restarted: the pacer's schedule is kept on this clock.
     sf::Clock frameClock;
     FramePacer pacer;
 };

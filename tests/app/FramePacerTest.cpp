@@ -2,34 +2,128 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 namespace {
+
+const sf::Int64 PERIOD_US = 1000000 / 60;  // 16666 µs, rounded down
+
+// A main loop on a scripted clock: each frame's work takes a chosen time, then
+// the loop waits what the pacer asked for, waking up a chosen time late.
+class ScriptedLoop {
+public:
+    // Shows a frame after `workUs` of work; returns the wait asked for, in µs.
+    sf::Int64 frame(sf::Int64 workUs, sf::Int64 wokeLateUs = 0) {
+        now += sf::microseconds(workUs);
+        const sf::Int64 wait = pacer.waitAfter(now).asMicroseconds();
+        now += sf::microseconds(wait + wokeLateUs);
+        return wait;
+    }
+
+    sf::Int64 nowUs() const { return now.asMicroseconds(); }
+
+    FramePacer pacer;
+    sf::Time now;
+};
+
+// Starts pacing the way the window's refusal does, then shows the first frame,
+// which begins the schedule at once.
+ScriptedLoop pacedLoop() {
+    ScriptedLoop loop;
+    loop.pacer.forcePacing();
+    EXPECT_EQ(loop.frame(3000), 0);
+    return loop;
+}
 
 TEST(FramePacer, WorkingVsyncIsLeftAlone) {
     FramePacer pacer;
     for (int i = 0; i < 200; ++i) {
-        EXPECT_EQ(pacer.waitAfter(1.0f / 144.0f), 0.0f);
+        EXPECT_EQ(pacer.waitAfter(sf::microseconds(i * 1000000 / 144)), sf::Time::Zero);
     }
     EXPECT_FALSE(pacer.isPacing());
 }
 
 TEST(FramePacer, FramesFasterThanAnyScreenStartPacing) {
-    FramePacer pacer;
-    for (int i = 0; i < FramePacer::fastFramesToPace - 1; ++i) {
-        EXPECT_EQ(pacer.waitAfter(0.0005f), 0.0f);
+    ScriptedLoop loop;
+    for (int i = 0; i < FramePacer::fastFramesToPace; ++i) {
+        EXPECT_FALSE(loop.pacer.isPacing());
+        EXPECT_EQ(loop.frame(500), 0);
     }
-    EXPECT_FALSE(pacer.isPacing());
-    pacer.waitAfter(0.0005f);
-    EXPECT_TRUE(pacer.isPacing());
-    EXPECT_FLOAT_EQ(pacer.waitAfter(0.004f), 1.0f / 60.0f - 0.004f);
-    EXPECT_EQ(pacer.waitAfter(0.02f), 0.0f);
+    EXPECT_TRUE(loop.pacer.isPacing());
+    EXPECT_EQ(loop.frame(4000), PERIOD_US - 4000);
+    EXPECT_EQ(loop.frame(20000), 0);
 }
 
 TEST(FramePacer, AnOccasionalFastFrameDoesNotCount) {
-    FramePacer pacer;
+    ScriptedLoop loop;
     for (int i = 0; i < 100; ++i) {
-        pacer.waitAfter(i % 10 == 0 ? 0.007f : 0.0005f);
+        loop.frame(i % 10 == 0 ? 7000 : 500);
     }
-    EXPECT_FALSE(pacer.isPacing());
+    EXPECT_FALSE(loop.pacer.isPacing());
+}
+
+// Each row is a run of frames after the schedule began: the work of each
+// frame, how late its wait ended, and the wait the pacer must ask for.
+struct ScheduleCase {
+    const char* name;
+    std::vector<sf::Int64> workUs;
+    std::vector<sf::Int64> wokeLateUs;
+    std::vector<sf::Int64> expectedWaitUs;
+};
+
+void PrintTo(const ScheduleCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FramePacerSchedule : public testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(FramePacerSchedule, WaitsUntilTheNextPassIsDue) {
+    const ScheduleCase& row = GetParam();
+    ScriptedLoop loop = pacedLoop();
+    for (size_t i = 0; i < row.workUs.size(); ++i) {
+        EXPECT_EQ(loop.frame(row.workUs[i], row.wokeLateUs[i]), row.expectedWaitUs[i])
+            << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FramePacerSchedule,
+    testing::Values(
+        // The first frame of the schedule asked for no wait, so the next pass
+        // is due one period after it was shown, whatever the work takes.
+        ScheduleCase{"Steady", {3000, 3000, 5000}, {0, 0, 0}, {13666, 13667, 11667}},
+        // A wake-up 900 µs late is taken off the next wait, not added to the
+        // frame period.
+        ScheduleCase{"LateWakeUpIsMadeUp", {3000, 3000, 3000}, {900, 0, 0}, {13666, 12767, 13667}},
+        // A frame that took longer than a period has no wait, and the one
+        // after it waits less to catch the schedule up.
+        ScheduleCase{
+            "SlowFrameIsMadeUp", {3000, 20000, 3000, 3000}, {0, 0, 0, 0}, {13666, 0, 10334, 13666}},
+        // More than a whole period behind: the schedule starts again from the
+        // frame that came late, with no rush of frames to catch up.
+        ScheduleCase{"StallRestartsTheSchedule",
+                     {3000, 500000, 3000, 3000},
+                     {0, 0, 0, 0},
+                     {13666, 0, 13666, 13667}},
+        ScheduleCase{
+            "OversleptRestartsTheSchedule", {3000, 3000, 3000}, {40000, 0, 0}, {13666, 0, 13666}}),
+    [](const testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
+
+// Over a minute of frames of uneven work and uneven wake-ups, every 60th pass
+// is due on a whole second of the schedule: the period's rounding to whole
+// microseconds never adds up.
+TEST(FramePacer, SixtyFramesSpanExactlyOneSecond) {
+    ScriptedLoop loop = pacedLoop();
+    const sf::Int64 firstPass = loop.nowUs();
+    for (int i = 1; i <= 60 * 60; ++i) {
+        const sf::Int64 late = (i * 104729) % 3000;
+        loop.frame(2000 + (i * 7919) % 9000, late);
+        if (i % 60 == 0) {
+            ASSERT_EQ(loop.nowUs() - late - firstPass, i / 60 * sf::Int64{1000000})
+                << "frame " << i;
+        }
+    }
 }
 
 }  // namespace
