@@ -68,6 +68,10 @@ need git dpkg-source dpkg-parsechangelog xz tar
 case $route in
     chroot)
         need mmdebstrap sbuild newuidmap newgidmap
+        for ids in /etc/subuid /etc/subgid; do
+            grep -q "^$(id -un):" "$ids" 2> /dev/null ||
+                die "$(id -un) has no subordinate ids in $ids for the chroot (bash scripts/deps.sh adds them)"
+        done
         [ "$autopkgtest" = no ] || need autopkgtest autopkgtest-virt-unshare
         ;;
     host) need dpkg-buildpackage dpkg-checkbuilddeps ;;
