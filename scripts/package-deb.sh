@@ -9,7 +9,7 @@
 #   brimvex_<version>_<arch>.buildinfo  what it was built with
 #   brimvex_<version>_<arch>.changes    all of the above, with checksums
 #
-#   bash scripts/package-deb.sh [--host] [--build-dir DIR] [--out DIR]
+#   bash scripts/package-deb.sh [--host] [--vary] [--build-dir DIR] [--out DIR]
 #                               [--no-lintian] [--no-autopkgtest]
 #
 # The upstream tarball is `git archive` of the commit, without debian/, its
@@ -23,6 +23,11 @@
 # instead, for one without the chroot tools (its Build-Depends installed),
 # and runs no autopkgtest. lintian checks the .changes: source and binaries.
 #
+# --vary builds in the chroot as differently as the result may not show: in
+# another build path, with umask 0002, another time zone and locale, and the
+# clock three days ahead (faketime). Its game package must be the same bytes
+# as a plain build's; tests/package/deb_test.sh compares the two.
+#
 # Nothing is put in dist/ unless every step passed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,17 +36,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$root/build-deb/work
 out=$root/dist
 route=chroot
+vary=no
 lintian=yes
 autopkgtest=yes
 while [ $# -gt 0 ]; do
     case $1 in
         --host) route=host; shift ;;
+        --vary) vary=yes; shift ;;
         --build-dir) work=$(realpath -m -- "${2:?}"); shift 2 ;;
         --out) out=$(realpath -m -- "${2:?}"); shift 2 ;;
         --no-lintian) lintian=no; shift ;;
         --no-autopkgtest) autopkgtest=no; shift ;;
         *)
-            echo "usage: $0 [--host] [--build-dir DIR] [--out DIR] [--no-lintian] [--no-autopkgtest]" >&2
+            echo "usage: $0 [--host] [--vary] [--build-dir DIR] [--out DIR] [--no-lintian] [--no-autopkgtest]" >&2
             exit 2
             ;;
     esac
@@ -77,7 +84,10 @@ case $route in
     host) need dpkg-buildpackage dpkg-checkbuilddeps ;;
 esac
 [ "$lintian" = no ] || need lintian
+[ "$vary" = no ] || [ "$route" = chroot ] || die "--vary builds in the chroot; it does not go with --host"
 
+# Whoever runs this, the source package gets the same modes.
+umask 022
 cd "$root"
 git rev-parse --verify -q HEAD > /dev/null || die "$root is not a git checkout with a commit"
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
@@ -137,16 +147,42 @@ case $route in
                 "$suite" "$cache/new-$suite-$arch.tar" "$mirror"
             mv "$cache/new-$suite-$arch.tar" "$tarball"
         fi
-        step "build in the chroot with sbuild"
+        # The chroot is bookworm's; --dist only names the distribution the
+        # .changes is for, which is the changelog's.
+        sbuild=(sbuild --chroot-mode=unshare --chroot="$tarball"
+            --dist="$(dpkg-parsechangelog -l- -S Distribution <<< "$changelog")"
+            --arch="$arch" --source --no-run-lintian --no-run-piuparts --no-run-autopkgtest
+            --build-dir="$work")
+        if [ "$vary" = yes ]; then
+            step "build in the chroot with sbuild, varied"
+            # dpkg-buildpackage, which sbuild runs through this wrapper, would
+            # set the umask back to 022 (--sanitize-env): it is left out.
+            wrapper='#!/bin/sh
+umask 0002
+export TZ=Pacific/Kiritimati LANG=C.UTF-8 LC_ALL=C.UTF-8
+for arg; do
+    shift
+    [ "$arg" = --sanitize-env ] || set -- "$@" "$arg"
+done
+exec faketime -f +3d "$@"'
+            sbuild+=(--build-path=/build/another/path/for/brimvex --add-depends=faketime
+                --chroot-setup-commands="echo $(base64 -w0 <<< "$wrapper") | base64 -d > /usr/local/bin/brimvex-vary && chmod 755 /usr/local/bin/brimvex-vary")
+            # sbuild takes the wrapper from its configuration only.
+            echo "\$build_env_cmnd = '/usr/local/bin/brimvex-vary'; 1;" > "$work/sbuild.conf"
+            export SBUILD_CONFIG=$work/sbuild.conf
+        else
+            step "build in the chroot with sbuild"
+        fi
         # DEB_BUILD_OPTIONS passes through: nocheck, nostrip, parallel=...
         (cd "$work" && logged "sbuild" \
             env DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$jobs}" \
-            sbuild --chroot-mode=unshare --chroot="$tarball" --dist="$suite" \
-            --arch="$arch" --source --no-run-lintian --no-run-piuparts --no-run-autopkgtest \
-            --build-dir="$work" "$work/$name.dsc")
+            "${sbuild[@]}" "$work/$name.dsc")
         if [ "$autopkgtest" = yes ]; then
             step "autopkgtest in a fresh copy of the chroot"
+            # The chroot comes without package lists: the test's Depends are
+            # installed from the archive, the built game from $work.
             logged "autopkgtest" autopkgtest --output-dir="$work/autopkgtest" \
+                --setup-commands="apt-get update -q" \
                 "$work/${name}_${arch}.deb" "$work/$name.dsc" \
                 -- unshare --release="$suite" --arch="$arch" --tarball="$tarball"
         fi
