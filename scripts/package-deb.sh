@@ -138,13 +138,16 @@ git archive --format=tar HEAD debian | tar -x -C "$src"
 changes=$work/${name}_$arch.changes
 case $route in
     chroot)
+        # Both the chroot and the Build-Depends come from the archive.
+        /usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$work/Release" \
+            > "$log" 2>&1 || die "Debian's archive is out of reach at $mirror (BRIMVEX_DEBIAN_MIRROR)"
         tarball=$cache/$suite-$arch.tar
         if [ -z "$(find "$tarball" -mtime -7 2> /dev/null)" ]; then
             step "clean $suite chroot from $mirror (kept for a week in $cache)"
             mkdir -p "$cache"
-            logged "mmdebstrap (is $mirror reachable?)" \
-                mmdebstrap --mode=unshare --variant=buildd --architecture="$arch" \
-                "$suite" "$cache/new-$suite-$arch.tar" "$mirror"
+            mmdebstrap --mode=unshare --variant=buildd --architecture="$arch" \
+                "$suite" "$cache/new-$suite-$arch.tar" "$mirror" > "$log" 2>&1 ||
+                die "mmdebstrap could not make the chroot: $(grep -m1 '^E:' "$log" || tail -n 1 "$log") (log: $log)"
             mv "$cache/new-$suite-$arch.tar" "$tarball"
         fi
         # The chroot is bookworm's; --dist only names the distribution the
