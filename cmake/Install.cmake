@@ -109,5 +109,9 @@ if(BRIMVEX_TESTS)
     # checkout's build-deb/ between runs.
     add_test(NAME package.deb
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${PROJECT_BINARY_DIR}/deb-package)
-    set_tests_properties(package.deb PROPERTIES LABELS deb TIMEOUT 2400)
+    # The longest test by far, and mostly waiting on the archive: started
+    # first, it runs beside the others instead of after them. A tree without
+    # git history (no commit to package) skips it.
+    set_tests_properties(package.deb PROPERTIES LABELS deb TIMEOUT 2400 COST 100000
+        SKIP_RETURN_CODE 77)
 endif()

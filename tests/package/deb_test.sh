@@ -22,6 +22,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The packages are those of a commit: a copy of the tree without its history
+# (an unpacked tarball, the fault-injection copies) has none to package.
+if ! git -C "$source_dir" rev-parse --verify -q HEAD > /dev/null 2>&1; then
+    echo "SKIP: $source_dir is not a git checkout"
+    exit 77
+fi
+
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -29,7 +36,7 @@ fail() {
 }
 
 # The whole suite runs at once: a few jobs are enough for this small build.
-jobs=${BRIMVEX_JOBS:-4}
+jobs=${BRIMVEX_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
 package() {
     local log=$1
     shift
@@ -58,7 +65,8 @@ brimvex_$upstream.orig.tar.xz"
 grep -q '^game *PASS' "$work/first/autopkgtest/summary" || fail "the autopkgtest did not pass"
 
 echo "== the source package"
-dpkg-source -x "$dist/brimvex_$version.dsc" "$scratch/source" > /dev/null
+# (Unsigned, as a local build is: only the checksums are checked.)
+dpkg-source -x "$dist/brimvex_$version.dsc" "$scratch/source" 2>&1 > /dev/null | grep -v 'extracting unsigned' >&2 || true
 unpacked=$scratch/source
 grep -qE '^ *debhelper-compat \(= 13\),?$' "$unpacked/debian/control" ||
     fail "debian/control does not build-depend on debhelper-compat (= 13)"
