@@ -177,9 +177,14 @@ exec faketime -f +3d "$@"'
             step "build in the chroot with sbuild"
         fi
         # DEB_BUILD_OPTIONS passes through: nocheck, nostrip, parallel=...
-        (cd "$work" && logged "sbuild" \
-            env DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$jobs}" \
-            "${sbuild[@]}" "$work/$name.dsc")
+        if ! (cd "$work" && env DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$jobs}" \
+            "${sbuild[@]}" "$work/$name.dsc" > "$log" 2>&1); then
+            # What failed, from sbuild's log of the build: the failed tests,
+            # the errors of the compiler, debhelper and apt.
+            grep -E '^[[:space:]]*[0-9]+ - .*\(Failed|Timeout|Subprocess|SEGFAULT|Exception\)|error:|^E: ' \
+                "$work/${name}_$arch.build" 2> /dev/null | tail -n 30 >&2 || tail -n 30 "$log" >&2
+            die "sbuild failed (the build's whole log: $work/${name}_$arch.build)"
+        fi
         if [ "$autopkgtest" = yes ]; then
             step "autopkgtest in a fresh copy of the chroot"
             # The chroot comes without package lists: the test's Depends are
