@@ -181,7 +181,7 @@ exec faketime -f +3d "$@"'
             "${sbuild[@]}" "$work/$name.dsc" > "$log" 2>&1); then
             # What failed, from sbuild's log of the build: the failed tests,
             # the errors of the compiler, debhelper and apt.
-            grep -E '^[[:space:]]*[0-9]+ - .*\(Failed|Timeout|Subprocess|SEGFAULT|Exception\)|error:|^E: ' \
+            grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Subprocess|SEGFAULT|Exception)|error:|^E: ' \
                 "$work/${name}_$arch.build" 2> /dev/null | tail -n 30 >&2 || tail -n 30 "$log" >&2
             die "sbuild failed (the build's whole log: $work/${name}_$arch.build)"
         fi
