@@ -62,7 +62,9 @@ brimvex_${version}_$arch.buildinfo brimvex_${version}_$arch.changes brimvex_${ve
 brimvex_$upstream.orig.tar.xz"
 [ "$(LC_ALL=C ls "$dist")" = "$(tr ' ' '\n' <<< "$expected_files" | LC_ALL=C sort)" ] ||
     fail "dist/ holds $(ls "$dist" | tr '\n' ' ')"
-grep -q '^game *PASS' "$work/first/autopkgtest/summary" || fail "the autopkgtest did not pass"
+for test in game remove; do
+    grep -q "^$test *PASS" "$work/first/autopkgtest/summary" || fail "the autopkgtest $test did not pass"
+done
 
 echo "== the source package"
 # (Unsigned, as a local build is: only the checksums are checked.)
