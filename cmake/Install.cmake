@@ -9,7 +9,7 @@
 #   share/man/man6/brimvex.6                      manual page
 #
 # The first three are cache variables, so that a distribution package can put
-# them where its own rules want games (scripts/package-deb.sh uses games,
+# them where its own rules want games (debian/rules uses games,
 # lib/games/brimvex and share/games/brimvex). Each may be relative to the
 # prefix or absolute.
 #
@@ -103,9 +103,15 @@ if(BRIMVEX_TESTS)
             ${CMAKE_INSTALL_DATADIR} ${CMAKE_INSTALL_MANDIR} "${BRIMVEX_ICON_SIZE_WORDS}")
     set_tests_properties(install.layout PROPERTIES LABELS install TIMEOUT 120)
 
-    # Builds the Debian package in a build of its own and checks it; needs
-    # dpkg-dev and lintian (scripts/packages.txt).
+    # Builds the Debian packages of the commit twice in a clean chroot and
+    # checks them; needs sbuild, mmdebstrap, autopkgtest, lintian and
+    # Debian's archive (scripts/packages.txt). The chroot is kept in the
+    # checkout's build-deb/ between runs.
     add_test(NAME package.deb
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${PROJECT_BINARY_DIR}/deb-package)
-    set_tests_properties(package.deb PROPERTIES LABELS deb TIMEOUT 600)
+    # The longest test by far, and mostly waiting on the archive: started
+    # first, it runs beside the others instead of after them. A tree without
+    # git history (no commit to package) skips it.
+    set_tests_properties(package.deb PROPERTIES LABELS deb TIMEOUT 2400 COST 100000
+        SKIP_RETURN_CODE 77)
 endif()

@@ -1,132 +1,227 @@
 #!/usr/bin/env bash
-# Builds the Debian package dist/brimvex_<version>_<arch>.deb from this tree
-# and checks it with lintian.
+# Builds the Debian source package of the committed tree, and the binary
+# packages from it in a clean bookworm chroot, and leaves them in dist/:
 #
-#   bash scripts/package-deb.sh [--build-dir DIR] [--out DIR] [--no-lintian]
+#   brimvex_<version>.dsc, brimvex_<upstream>.orig.tar.xz,
+#   brimvex_<version>.debian.tar.xz     the source package
+#   brimvex_<version>_<arch>.deb        the game
+#   brimvex-dbgsym_<version>_<arch>.deb its debugging symbols
+#   brimvex_<version>_<arch>.buildinfo  what it was built with
+#   brimvex_<version>_<arch>.changes    all of the above, with checksums
 #
-# A Release build of the game alone (no tests, benchmarks or tools) in
-# build-deb/ is installed with the Debian layout into a staging root:
+#   bash scripts/package-deb.sh [--host] [--vary] [--build-dir DIR] [--out DIR]
+#                               [--no-lintian] [--no-autopkgtest]
 #
-#   /usr/games/brimvex                    the launcher
-#   /usr/lib/games/brimvex/brimvex        the game, which only the launcher runs
-#   /usr/share/games/brimvex/data/        pictures and sounds
-#   /usr/share/{applications,icons,metainfo,man/man6,doc/brimvex,lintian}/...
+# The upstream tarball is `git archive` of the commit, without debian/, its
+# file times those of the last commit outside debian/, so the same upstream
+# tree always gives the same bytes. The binaries are built by sbuild in
+# unshare mode (no root, no daemon) in a chroot that mmdebstrap makes from
+# Debian's archive (variant buildd, so that nothing but Build-Depends is
+# there) and keeps in build-deb/chroot/ for a week; the autopkgtest then
+# installs the built game in a fresh copy of that chroot and plays it under a
+# virtual display. --host builds with dpkg-buildpackage on this machine
+# instead, for one without the chroot tools (its Build-Depends installed),
+# and runs no autopkgtest. lintian checks the .changes: source and binaries.
 #
-# The control file comes from packaging/debian/ through dpkg-gencontrol, with
-# Depends computed by dpkg-shlibdeps from the libraries the game really links.
+# --vary builds in the chroot as differently as the result may not show: in
+# another build path, with umask 0002, another time zone and locale, and the
+# clock three days ahead (faketime). Its game package must be the same bytes
+# as a plain build's; tests/package/deb_test.sh compares the two.
+#
+# Nothing is put in dist/ unless every step passed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Directories given are taken relative to where the script was started.
-build=$root/build-deb
+work=$root/build-deb/work
 out=$root/dist
+route=chroot
+vary=no
 lintian=yes
+autopkgtest=yes
 while [ $# -gt 0 ]; do
     case $1 in
-        --build-dir) build=$(realpath -m -- "${2:?}"); shift 2 ;;
+        --host) route=host; shift ;;
+        --vary) vary=yes; shift ;;
+        --build-dir) work=$(realpath -m -- "${2:?}"); shift 2 ;;
         --out) out=$(realpath -m -- "${2:?}"); shift 2 ;;
         --no-lintian) lintian=no; shift ;;
-        *) echo "usage: $0 [--build-dir DIR] [--out DIR] [--no-lintian]" >&2; exit 2 ;;
+        --no-autopkgtest) autopkgtest=no; shift ;;
+        *)
+            echo "usage: $0 [--host] [--vary] [--build-dir DIR] [--out DIR] [--no-lintian] [--no-autopkgtest]" >&2
+            exit 2
+            ;;
     esac
 done
-# From the top of the tree, where dpkg-buildflags maps the file names in the
-# debugging information from.
-cd "$root"
+# The chroot is kept with the checkout, whatever the build directory.
+cache=${BRIMVEX_DEB_CHROOT_DIR:-$root/build-deb/chroot}
+mirror=${BRIMVEX_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+suite=bookworm
 jobs=${BRIMVEX_JOBS:-$(nproc)}
 
-for tool in dpkg-deb dpkg-shlibdeps dpkg-gencontrol dpkg-buildflags dpkg-parsechangelog; do
-    command -v "$tool" > /dev/null || {
-        echo "package-deb: $tool is missing (bash scripts/deps.sh installs dpkg-dev)" >&2
-        exit 1
-    }
-done
-
-debian=$root/packaging/debian
-version=$(dpkg-parsechangelog -l "$debian/changelog" -S Version)
-arch=$(dpkg --print-architecture)
-# Timestamps in the package come from the changelog, so that the same tree
-# gives the same package.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$debian/changelog" -S Timestamp)
-export SOURCE_DATE_EPOCH
-
-# Debian's hardening flags, as a package built by debhelper would get them.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-
-echo "== configure and build in $build"
-mkdir -p "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DBRIMVEX_TESTS=OFF -DBRIMVEX_BENCH=OFF -DBRIMVEX_TOOLS=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBRIMVEX_INSTALL_BINDIR=games \
-    -DBRIMVEX_INSTALL_GAMEDIR=lib/games/brimvex \
-    -DBRIMVEX_INSTALL_GAMEDATADIR=share/games/brimvex \
-    -DCMAKE_CXX_FLAGS="$cxxflags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" > "$build/configure.log" 2>&1 || {
-    cat "$build/configure.log" >&2
+die() {
+    echo "package-deb: $*" >&2
     exit 1
 }
-rm -f "$build/configure.log"
-cmake --build "$build" -j "$jobs"
 
-upstream=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-if [ "${version%-*}" != "$upstream" ]; then
-    echo "package-deb: packaging/debian/changelog is at $version, the project at $upstream" >&2
-    exit 1
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null ||
+            die "$tool is missing (bash scripts/deps.sh installs it; --host builds without a chroot)"
+    done
+}
+need git dpkg-source dpkg-parsechangelog xz tar
+case $route in
+    chroot)
+        need mmdebstrap sbuild newuidmap newgidmap
+        for ids in /etc/subuid /etc/subgid; do
+            grep -q "^$(id -un):" "$ids" 2> /dev/null ||
+                die "$(id -un) has no subordinate ids in $ids for the chroot (bash scripts/deps.sh adds them)"
+        done
+        [ "$autopkgtest" = no ] || need autopkgtest autopkgtest-virt-unshare
+        ;;
+    host) need dpkg-buildpackage dpkg-checkbuilddeps ;;
+esac
+[ "$lintian" = no ] || need lintian
+[ "$vary" = no ] || [ "$route" = chroot ] || die "--vary builds in the chroot; it does not go with --host"
+
+# Whoever runs this, the source package gets the same modes.
+umask 022
+cd "$root"
+git rev-parse --verify -q HEAD > /dev/null || die "$root is not a git checkout with a commit"
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "package-deb: note: building commit $(git rev-parse --short HEAD); uncommitted changes are left out" >&2
 fi
 
-echo "== stage"
-# dpkg-shlibdeps and dpkg-gencontrol expect the tree of a source package:
-# debian/control, debian/changelog and the staging root in debian/brimvex.
-scratch=$build/deb
-staging=$scratch/debian/brimvex
-rm -rf "$scratch"
-mkdir -p "$scratch/debian"
-umask 022
-DESTDIR=$staging cmake --install "$build" > "$scratch/install.log"
+changelog=$(git show HEAD:debian/changelog)
+version=$(dpkg-parsechangelog -l- -S Version <<< "$changelog")
+upstream=${version%-*}
+project=$(git show HEAD:CMakeLists.txt | sed -n 's/^project(brimvex VERSION \([^ )]*\).*/\1/p')
+[ "$upstream" = "$project" ] || die "debian/changelog is at $version, the project at $project"
+arch=$(dpkg --print-architecture)
+name=brimvex_$version
+orig=brimvex_$upstream.orig.tar.xz
 
-game=$staging/usr/lib/games/brimvex/brimvex
-# As dh_strip does: no debugging symbols and no notes in the installed game.
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$game"
+rm -rf "$work"
+mkdir -p "$work"
+log=$work/log
 
-doc=$staging/usr/share/doc/brimvex
-install -d "$doc" "$staging/usr/share/lintian/overrides"
-install -m 644 "$debian/copyright" "$doc/copyright"
-gzip -9n < "$debian/changelog" > "$doc/changelog.Debian.gz"
-gzip -9n "$staging/usr/share/man/man6/brimvex.6"
-install -m 644 "$debian/brimvex.lintian-overrides" "$staging/usr/share/lintian/overrides/brimvex"
+step() {
+    echo "== $*"
+}
 
-# Plain modes whatever the umask of whoever built it: only the launcher and
-# the game are executable.
-find "$staging" -type d -exec chmod 755 {} +
-find "$staging" -type f -exec chmod 644 {} +
-chmod 755 "$staging/usr/games/brimvex" "$game"
+# Runs a command with its output in the log, shown only when it fails.
+logged() {
+    local what=$1
+    shift
+    if ! "$@" > "$log" 2>&1; then
+        tail -n 60 "$log" >&2
+        die "$what failed (whole output: $log)"
+    fi
+}
 
-echo "== control"
-cp "$debian/control" "$debian/changelog" "$scratch/debian/"
-(
-    cd "$scratch"
-    # The DEBIAN directory tells dpkg-shlibdeps where the package's root is.
-    mkdir -p "$staging/DEBIAN"
-    dpkg-shlibdeps -Tdebian/substvars debian/brimvex/usr/lib/games/brimvex/brimvex
-    dpkg-gencontrol -pbrimvex -Tdebian/substvars -Pdebian/brimvex -fdebian/files
-)
-(cd "$staging" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) \
-    > "$staging/DEBIAN/md5sums"
-chmod 644 "$staging/DEBIAN/control" "$staging/DEBIAN/md5sums"
+step "upstream tarball $orig"
+# The upstream tree of this commit is that of the last commit that changed
+# anything outside debian/, whose time the files then get: a new Debian
+# revision keeps the same upstream tarball, byte for byte.
+upstream_commit=$(git log -1 --format=%H HEAD -- . ':(exclude)debian')
+git archive --format=tar --prefix="brimvex-$upstream/" "$upstream_commit" -- . ':(exclude)debian' |
+    xz -6 -T1 > "$work/$orig"
 
-mkdir -p "$out"
-deb=$out/brimvex_${version}_$arch.deb
-dpkg-deb --build --root-owner-group -Zxz "$staging" "$deb"
-dpkg-deb -f "$deb" Package Version Architecture Depends Installed-Size
+step "source package $name.dsc"
+src=$work/brimvex-$upstream
+tar -xJf "$work/$orig" -C "$work"
+git archive --format=tar HEAD debian | tar -x -C "$src"
+(cd "$work" && logged "dpkg-source -b" dpkg-source -b "brimvex-$upstream")
+
+changes=$work/${name}_$arch.changes
+case $route in
+    chroot)
+        # Both the chroot and the Build-Depends come from the archive.
+        /usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$work/Release" \
+            > "$log" 2>&1 || die "Debian's archive is out of reach at $mirror (BRIMVEX_DEBIAN_MIRROR)"
+        tarball=$cache/$suite-$arch.tar
+        if [ -z "$(find "$tarball" -mtime -7 2> /dev/null)" ]; then
+            step "clean $suite chroot from $mirror (kept for a week in $cache)"
+            mkdir -p "$cache"
+            mmdebstrap --mode=unshare --variant=buildd --architecture="$arch" \
+                "$suite" "$cache/new-$suite-$arch.tar" "$mirror" > "$log" 2>&1 ||
+                die "mmdebstrap could not make the chroot: $(grep -m1 '^E:' "$log" || tail -n 1 "$log") (log: $log)"
+            mv "$cache/new-$suite-$arch.tar" "$tarball"
+        fi
+        # The chroot is bookworm's; --dist only names the distribution the
+        # .changes is for, which is the changelog's.
+        sbuild=(sbuild --chroot-mode=unshare --chroot="$tarball"
+            --dist="$(dpkg-parsechangelog -l- -S Distribution <<< "$changelog")"
+            --arch="$arch" --source --no-run-lintian --no-run-piuparts --no-run-autopkgtest
+            --build-dir="$work")
+        if [ "$vary" = yes ]; then
+            step "build in the chroot with sbuild, varied"
+            # dpkg-buildpackage, which sbuild runs through this wrapper, would
+            # set the umask back to 022 (--sanitize-env): it is left out.
+            wrapper='#!/bin/sh
+umask 0002
+export TZ=Pacific/Kiritimati LANG=C.UTF-8 LC_ALL=C.UTF-8
+for arg; do
+    shift
+    [ "$arg" = --sanitize-env ] || set -- "$@" "$arg"
+done
+exec faketime -f +3d "$@"'
+            sbuild+=(--build-path=/build/another/path/for/brimvex --add-depends=faketime
+                --chroot-setup-commands="echo $(base64 -w0 <<< "$wrapper") | base64 -d > /usr/local/bin/brimvex-vary && chmod 755 /usr/local/bin/brimvex-vary")
+            # sbuild takes the wrapper from its configuration only.
+            echo "\$build_env_cmnd = '/usr/local/bin/brimvex-vary'; 1;" > "$work/sbuild.conf"
+            export SBUILD_CONFIG=$work/sbuild.conf
+        else
+            step "build in the chroot with sbuild"
+        fi
+        # DEB_BUILD_OPTIONS passes through: nocheck, nostrip, parallel=...
+        if ! (cd "$work" && env DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$jobs}" \
+            "${sbuild[@]}" "$work/$name.dsc" > "$log" 2>&1); then
+            # What failed, from sbuild's log of the build: the failed tests,
+            # the errors of the compiler, debhelper and apt.
+            grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Subprocess|SEGFAULT|Exception)|error:|^E: ' \
+                "$work/${name}_$arch.build" 2> /dev/null | tail -n 30 >&2 || tail -n 30 "$log" >&2
+            die "sbuild failed (the build's whole log: $work/${name}_$arch.build)"
+        fi
+        if [ "$autopkgtest" = yes ]; then
+            step "autopkgtest in a fresh copy of the chroot"
+            # The chroot comes without package lists: the test's Depends are
+            # installed from the archive, the built game from $work.
+            logged "autopkgtest" autopkgtest --output-dir="$work/autopkgtest" \
+                --setup-commands="apt-get update -q" \
+                "$work/${name}_${arch}.deb" "$work/$name.dsc" \
+                -- unshare --release="$suite" --arch="$arch" --tarball="$tarball"
+        fi
+        ;;
+    host)
+        step "build on this machine with dpkg-buildpackage"
+        (cd "$src" && logged "the Build-Depends check" dpkg-checkbuilddeps)
+        (cd "$src" && logged "dpkg-buildpackage" \
+            env DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$jobs}" \
+            dpkg-buildpackage --no-sign --build=full)
+        ;;
+esac
+
+files=("$name.dsc" "$orig" "$name.debian.tar.xz" "${name}_$arch.deb"
+    "brimvex-dbgsym_${version}_$arch.deb" "${name}_$arch.buildinfo" "${name}_$arch.changes")
+for f in "${files[@]}"; do
+    [ -f "$work/$f" ] || die "the build made no $f"
+done
 
 if [ "$lintian" = yes ]; then
-    if command -v lintian > /dev/null; then
-        echo "== lintian"
-        lintian --fail-on error,warning "$deb"
-    else
-        echo "package-deb: lintian is not installed; the package was not checked" >&2
-    fi
+    step "lintian"
+    lintian -I --pedantic --fail-on error,warning "$changes" || die "lintian found errors or warnings"
 fi
-echo "built $deb"
+
+# Into dist/ only now, and only these files, replacing those of an earlier run.
+mkdir -p "$out"
+for f in "${files[@]}"; do
+    cp "$work/$f" "$out/.$f.new"
+done
+for f in "${files[@]}"; do
+    mv "$out/.$f.new" "$out/$f"
+done
+dpkg-deb -f "$out/${name}_$arch.deb" Package Version Architecture Depends Installed-Size
+echo "built ${files[*]} in $out"

@@ -5,7 +5,10 @@ given: the title comes up in the window "Brimvex!", and a close request, as a
 window manager sends it, ends the game with status 0 and a valid save file in
 the player's directory, whose data link leads into the unpacked tree.
 
-usage: deb_run.py ROOT PLAYER_DIR SCREENSHOT"""
+With --display, the game runs on the X server of $DISPLAY (xvfb-run's, in the
+package's autopkgtest, where ROOT is / and the game the installed one).
+
+usage: deb_run.py [--display] ROOT PLAYER_DIR SCREENSHOT"""
 
 import os
 import subprocess
@@ -15,9 +18,24 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+import brimvex_e2e  # noqa: E402
 from brimvex_e2e import TITLE, XServer, fail, main_guard, read_save, step, wait_for  # noqa: E402
 
-ROOT, PLAYER_DIR, SCREENSHOT = (os.path.abspath(a) for a in sys.argv[1:4])
+args = sys.argv[1:]
+if args[:1] == ["--display"]:
+    args = args[1:]
+
+    class GivenServer:
+        """Stands for the Xvfb process when the X server is someone else's:
+        never ours to stop."""
+
+        def poll(self):
+            return 0
+
+    if not os.environ.get("DISPLAY"):
+        sys.exit("deb_run.py: --display, but DISPLAY is not set")
+    brimvex_e2e.start_xvfb = lambda prefix=(): (GivenServer(), os.environ["DISPLAY"])
+ROOT, PLAYER_DIR, SCREENSHOT = (os.path.abspath(a) for a in args[:3])
 LAUNCHER = os.path.join(ROOT, "usr", "games", "brimvex")
 DATA = os.path.join(ROOT, "usr", "share", "games", "brimvex", "data")
 

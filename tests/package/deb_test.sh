@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package with scripts/package-deb.sh and checks it as a
-# player's machine would see it: the control fields, Depends as dpkg-shlibdeps
-# works it out from the game itself, the file list, the md5sums, then the
-# package unpacked into a scratch root and the game started from there through
-# its launcher under a virtual display, and lintian.
+# Builds the Debian packages with scripts/package-deb.sh (in the clean chroot,
+# with its autopkgtest) and checks them as Debian and a player's machine would
+# see them: the source package as dpkg-source unpacks it, the game's control
+# fields, Depends as dpkg-shlibdeps works it out from the game itself, the
+# file list, the md5sums, the package unpacked into a scratch root and the
+# game started from there through its launcher under a virtual display,
+# lintian on the whole upload, and a second build of the same commit, varied
+# (another path, umask, time zone, locale and day, without the tests), that
+# must give the same bytes.
 #
 #   deb_test.sh WORK_DIR
 set -euo pipefail
@@ -18,27 +22,66 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The packages are those of a commit: a copy of the tree without its history
+# (an unpacked tarball, the fault-injection copies) has none to package.
+if ! git -C "$source_dir" rev-parse --verify -q HEAD > /dev/null 2>&1; then
+    echo "SKIP: $source_dir is not a git checkout"
+    exit 77
+fi
+
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
 
-echo "== build the package"
 # The whole suite runs at once: a few jobs are enough for this small build.
-BRIMVEX_JOBS=${BRIMVEX_JOBS:-4} bash "$source_dir/scripts/package-deb.sh" \
-    --build-dir "$work/build" --out "$work/dist" --no-lintian > "$scratch/build.log" 2>&1 || {
-    cat "$scratch/build.log" >&2
-    echo "FAIL: scripts/package-deb.sh" >&2
-    exit 1
+jobs=${BRIMVEX_JOBS:-$(($(nproc) < 4 ? $(nproc) : 4))}
+package() {
+    local log=$1
+    shift
+    BRIMVEX_JOBS=$jobs bash "$source_dir/scripts/package-deb.sh" "$@" > "$log" 2>&1 || {
+        cat "$log" >&2
+        echo "FAIL: scripts/package-deb.sh $*" >&2
+        exit 1
+    }
 }
-version=$(dpkg-parsechangelog -l "$source_dir/packaging/debian/changelog" -S Version)
+
+echo "== build the packages in the chroot, with the autopkgtest"
+rm -rf "$work"
+mkdir -p "$work"
+package "$work/first.log" --build-dir "$work/first" --out "$work/dist" --no-lintian
+changelog=$(git -C "$source_dir" show HEAD:debian/changelog)
+version=$(dpkg-parsechangelog -l- -S Version <<< "$changelog")
+upstream=${version%-*}
 arch=$(dpkg --print-architecture)
-deb=$work/dist/brimvex_${version}_$arch.deb
-[ -f "$deb" ] || {
-    echo "FAIL: no $deb" >&2
-    exit 1
-}
+dist=$work/dist
+deb=$dist/brimvex_${version}_$arch.deb
+expected_files="brimvex-dbgsym_${version}_$arch.deb brimvex_${version}.debian.tar.xz brimvex_${version}.dsc
+brimvex_${version}_$arch.buildinfo brimvex_${version}_$arch.changes brimvex_${version}_$arch.deb
+brimvex_$upstream.orig.tar.xz"
+[ "$(LC_ALL=C ls "$dist")" = "$(tr ' ' '\n' <<< "$expected_files" | LC_ALL=C sort)" ] ||
+    fail "dist/ holds $(ls "$dist" | tr '\n' ' ')"
+for test in game remove; do
+    grep -q "^$test *PASS" "$work/first/autopkgtest/summary" || fail "the autopkgtest $test did not pass"
+done
+
+echo "== the source package"
+# (Unsigned, as a local build is: only the checksums are checked.)
+dpkg-source -x "$dist/brimvex_$version.dsc" "$scratch/source" 2>&1 > /dev/null | grep -v 'extracting unsigned' >&2 || true
+unpacked=$scratch/source
+grep -qE '^ *debhelper-compat \(= 13\),?$' "$unpacked/debian/control" ||
+    fail "debian/control does not build-depend on debhelper-compat (= 13)"
+[ ! -e "$unpacked/debian/compat" ] || fail "debian/compat next to debhelper-compat"
+grep -qx 'Rules-Requires-Root: no' "$unpacked/debian/control" || fail "no Rules-Requires-Root: no"
+grep -qP '^\tdh \$@' "$unpacked/debian/rules" || fail "debian/rules does not hand over to dh \$@"
+[ "$(cat "$unpacked/debian/source/format")" = "3.0 (quilt)" ] || fail "the source format is not 3.0 (quilt)"
+if tar -tJf "$dist/brimvex_$upstream.orig.tar.xz" | grep -qvE "^brimvex-$upstream/"; then
+    fail "the upstream tarball has files outside brimvex-$upstream/"
+fi
+if tar -tJf "$dist/brimvex_$upstream.orig.tar.xz" | grep -q "^brimvex-$upstream/debian/"; then
+    fail "the upstream tarball holds debian/"
+fi
 
 echo "== control fields"
 field() {
@@ -68,7 +111,7 @@ echo "== Depends from the game's shared libraries"
 raw=$scratch/raw/debian/brimvex
 mkdir -p "$(dirname "$raw")"
 dpkg-deb -R "$deb" "$raw"
-cp "$source_dir/packaging/debian/control" "$scratch/raw/debian/control"
+cp "$unpacked/debian/control" "$scratch/raw/debian/control"
 game_in_raw=usr/lib/games/brimvex/brimvex
 shlibs=$(cd "$scratch/raw" && dpkg-shlibdeps -O "debian/brimvex/$game_in_raw" 2> "$scratch/shlibdeps.err" |
     sed -n 's/^shlibs:Depends=//p')
@@ -113,19 +156,33 @@ if [ -n "$(ls -A "$scratch/cwd")" ] || [ -n "$(ls -A "$scratch/home")" ]; then
     fail "files were written outside the player's directory: $(ls -A "$scratch/cwd" "$scratch/home")"
 fi
 
-echo "== lintian"
-if lintian -I --fail-on error,warning "$deb" > "$scratch/lintian.out" 2>&1; then
+echo "== lintian on the upload: source, game and debugging symbols"
+if lintian -I --pedantic --fail-on error,warning "$dist/brimvex_${version}_$arch.changes" \
+    > "$scratch/lintian.out" 2>&1; then
     # An override that no longer matches anything would hide the next real
     # warning of that name.
     if grep -E 'unused-override|mismatched-override' "$scratch/lintian.out"; then
         fail "lintian overrides that match nothing"
     fi
+    grep -E '^[IPX]: ' "$scratch/lintian.out" || true
 else
     cat "$scratch/lintian.out" >&2
     fail "lintian found errors or warnings"
 fi
-cmp -s "$raw/usr/share/lintian/overrides/brimvex" "$source_dir/packaging/debian/brimvex.lintian-overrides" ||
-    fail "the package does not carry packaging/debian/brimvex.lintian-overrides"
+cmp -s "$raw/usr/share/lintian/overrides/brimvex" "$unpacked/debian/brimvex.lintian-overrides" ||
+    fail "the package does not carry debian/brimvex.lintian-overrides"
+
+echo "== reproducible: the same commit built again, varied, gives the same bytes"
+# Without the tests, which must not change what is built either.
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" package "$work/second.log" --vary \
+    --build-dir "$work/another/path/second" --out "$work/dist-again" --no-lintian --no-autopkgtest
+for f in "brimvex_${version}_$arch.deb" "brimvex-dbgsym_${version}_$arch.deb" \
+    "brimvex_$version.dsc" "brimvex_$upstream.orig.tar.xz" "brimvex_$version.debian.tar.xz"; do
+    if ! cmp -s "$dist/$f" "$work/dist-again/$f"; then
+        fail "$f differs between the two builds:"
+        diffoscope --text - "$dist/$f" "$work/dist-again/$f" | head -n 200 >&2 || true
+    fi
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
