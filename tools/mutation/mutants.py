@@ -20,11 +20,11 @@ same text in that file, from 1, in the order they stand.
     /usr/bin/python3 tools/mutation/mutants.py --count       # how many, per file
 """
 
+import glob
 import hashlib
 import json
 import os
 import re
-import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 from dataclasses import asdict, dataclass
@@ -93,10 +93,15 @@ def finish(path: str, source: bytes, edits) -> list:
 
 def clang_args():
     args = ["-x", "c++", "-std=c++17", f"-I{ROOT}/src", "-I/usr/include/SDL2"]
-    # libclang does not find its own built-in headers (stddef.h) by itself.
-    resource = subprocess.run(["clang", "-print-resource-dir"], capture_output=True, text=True)
-    if resource.returncode == 0:
-        args.append(f"-resource-dir={resource.stdout.strip()}")
+    # libclang does not find its own built-in headers (stddef.h) by itself;
+    # they come with it (libclang-common), beside the library.
+    import clang.cindex as ci
+
+    library = os.path.realpath(ci.conf.get_filename() if hasattr(ci.conf, "get_filename") else "")
+    candidates = sorted(glob.glob(os.path.join(os.path.dirname(library), "clang", "*", "include", "stddef.h")))
+    candidates += sorted(glob.glob("/usr/lib/llvm-*/lib/clang/*/include/stddef.h"))
+    if candidates:
+        args.append("-resource-dir=" + os.path.dirname(os.path.dirname(candidates[0])))
     return args
 
 

@@ -365,6 +365,16 @@ def folder_summary(results):
     return "\n".join(lines)
 
 
+FOLDER_ORDER = ["src/gameplay", "src/play", "src/title", "src/scene", "src/gfx", "src/app", "packaging"]
+
+
+def priority(path):
+    for i, folder in enumerate(FOLDER_ORDER):
+        if path.startswith(folder + "/"):
+            return i
+    return len(FOLDER_ORDER)
+
+
 def describe(mutant, verdict, seconds, reason=""):
     change = f"{mutant.original!r} -> {mutant.replacement!r}"
     if len(change) > 70:
@@ -496,8 +506,9 @@ def main():
                         json.dump(cache, open(cache_path, "w"))
                 say(describe(m, verdict, seconds, "end-to-end" if second_pass else ""))
 
-        # Each worker keeps to one file while it can: a file's mutants share its rebuilds.
-        queue.sort(key=lambda m: (m.file, m.start))
+        # The folders whose rules matter most first, so a run cut short has
+        # covered them; each file's mutants stay together, sharing rebuilds.
+        queue.sort(key=lambda m: (priority(m.file), m.file, m.start))
         pool = [threading.Thread(target=worker, args=(c,)) for c in copies]
         for t in pool:
             t.start()
@@ -512,14 +523,14 @@ def main():
     for m in cached_survivors:
         final[m.id] = (m, "survived", 0.0)
         survivors.append(m)
-    if survivors and not options.no_e2e:
-        queue = []
-        for m in survivors:
-            key = cache_key(m, file_digests, tests_digest, True)
-            if key in cache and cache[key] != "survived":
-                final[m.id] = (m, cache[key], 0.0)
-            else:
-                queue.append(m)
+    queue = []
+    for m in survivors:
+        key = cache_key(m, file_digests, tests_digest, True)
+        if key in cache:
+            final[m.id] = (m, cache[key], final[m.id][2])
+        else:
+            queue.append(m)
+    if queue and not options.no_e2e:
         say(f"== end-to-end pass for {len(queue)} survivors")
         second = []
         drain(queue, True, second)
