@@ -215,17 +215,25 @@ def test_environment():
     return env
 
 
+# The long reliability runs (thousands of save files, hundreds of killed
+# writers, a soak) belong to the second pass, but for the code they guard.
+SLOW_SUITES = ["BadSaveFileTest", "KilledWhileSavingTest", "SoakTest"]
+
+
+def unit_runner(copy):
+    return os.path.join(copy.build, "tests", "brimvex_tests")
+
+
 def fast_commands(copy, path):
     near = near_filter(path)
-    unit = os.path.join(copy.build, "tests", "brimvex_tests")
+    slow = ":".join(f"{s}.*" for s in SLOW_SUITES if s not in near.split(".*:"))
     golden = os.path.join(copy.build, "tests", "golden", "brimvex_golden_tests")
     flags = ["--gtest_fail_fast", "--gtest_brief=1"]
     commands = []
     if near:
-        commands.append([unit, f"--gtest_filter={near}"] + flags)
-        commands.append([unit, f"--gtest_filter=-{near}"] + flags)
-    else:
-        commands.append([unit] + flags)
+        commands.append([unit_runner(copy), f"--gtest_filter={near}"] + flags)
+    rest = ":".join(p for p in (near, slow) if p)
+    commands.append([unit_runner(copy), f"--gtest_filter=-{rest}"] + flags)
     commands.append([golden] + flags)
     return commands
 
@@ -234,7 +242,11 @@ def e2e_commands(copy, path):
     ctest = ["ctest", "--test-dir", copy.build, "--timeout", "300", "--stop-on-failure"]
     if path == generator.LAUNCHER:
         return [ctest + ["-L", "install|deb"]]
-    return [ctest + ["-L", "e2e", "-j", "1"]]
+    near = near_filter(path)
+    slow = ":".join(f"{s}.*" for s in SLOW_SUITES if s not in near.split(".*:"))
+    flags = ["--gtest_fail_fast", "--gtest_brief=1"]
+    commands = [[unit_runner(copy), f"--gtest_filter={slow}"] + flags] if slow else []
+    return commands + [ctest + ["-L", "e2e", "-j", "1"]]
 
 
 def run_tests(copy, commands, timeout, log):
@@ -412,6 +424,8 @@ def changed_since(revision):
 
 
 def main():
+    # Ended by a signal, the workers' copies are put right by the next run's sync.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("paths", nargs="*", help="files or folders (default: all of src/ and the launcher)")
     parser.add_argument("-j", type=int, default=int(os.environ.get("BRIMVEX_MUTATION_JOBS", "6")))
@@ -502,8 +516,9 @@ def main():
                 with lock:
                     out.append((m, verdict, seconds))
                     cache[cache_key(m, file_digests, tests_digest, second_pass)] = verdict
-                    if len(out) % 20 == 0:
-                        json.dump(cache, open(cache_path, "w"))
+                    # Kept after every verdict: a run cut short loses nothing it finished.
+                    json.dump(cache, open(cache_path + ".new", "w"))
+                    os.replace(cache_path + ".new", cache_path)
                 say(describe(m, verdict, seconds, "end-to-end" if second_pass else ""))
 
         # The folders whose rules matter most first, so a run cut short has
