@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +43,9 @@ void clearColumn(PlayFixture& f, int column, const std::vector<int>& rows) {
 }  // namespace
 
 TEST(PlayStateBoard, StartingBoardWaitsTwoHundredPixelsAboveItsCellsInDealOrder) {
+    // Cell (7, 7) is index 63: a shorter board would be written past its end.
+    static_assert(std::tuple_size<decltype(PlayState::board)>::value == 64, "a kind per cell");
+    static_assert(std::tuple_size<decltype(PlayState::tiles)>::value == 64, "a sprite per cell");
     PlayFixture f(PlayFixture::Normal, 7);
     ASSERT_TRUE(f.ready());
     const std::vector<int> kinds = nextKinds(7, 0, 64);

@@ -146,13 +146,33 @@ def run(command, cwd, timeout, log, env=None):
         out.flush()
         process = subprocess.Popen(command, cwd=cwd, stdout=out, stderr=subprocess.STDOUT,
                                    env=env, start_new_session=True)
+        running.add(process.pid)
         try:
             status = process.wait(timeout=max(1, timeout))
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.wait()
             status = None
+        finally:
+            running.discard(process.pid)
     return status, time.time() - started
+
+
+# Process groups of the commands running now, ended with the run.
+running = set()
+
+
+def stop(*_):
+    """Ends the run at once: every command's process group, then the runner.
+    The copies' planted mutants are put right by the next run's sync."""
+    for pid in list(running):
+        try:
+            os.killpg(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    if display_server is not None:
+        display_server.kill()
+    os._exit(143)
 
 
 class Copy:
@@ -167,9 +187,13 @@ class Copy:
         os.makedirs(self.root, exist_ok=True)
         sync_copy(self.root)
         open(self.log, "w").close()
-        if not os.path.exists(os.path.join(self.build, "build.ninja")):
+        if not os.path.exists(os.path.join(self.build, "build.ninja")) or \
+                "_GLIBCXX_ASSERTIONS" not in open(os.path.join(self.build, "CMakeCache.txt")).read():
             status, _ = run(["cmake", "-G", "Ninja", "-S", self.root, "-B", self.build,
                              "-DCMAKE_BUILD_TYPE=Release", "-DBRIMVEX_BENCH=OFF", "-DBRIMVEX_TOOLS=OFF",
+                             # An index off the end of a std::array aborts instead of
+                             # reading the next member, which the sanitizers cannot see.
+                             "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS",
                              "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold"], self.root, 600, self.log)
             if status != 0:
                 return False
@@ -397,6 +421,9 @@ def describe(mutant, verdict, seconds, reason=""):
 
 # ---------------------------------------------------------------- main ------
 
+display_server = None
+
+
 def start_display():
     """A virtual display of our own when none is set, stopped when we end."""
     if os.environ.get("DISPLAY"):
@@ -404,10 +431,11 @@ def start_display():
     for n in range(90, 141):
         if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
             break
-    server = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    global display_server
+    display_server = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                       "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     import atexit
-    atexit.register(server.kill)
+    atexit.register(display_server.kill)
     for _ in range(100):
         if os.path.exists(f"/tmp/.X11-unix/X{n}"):
             break
@@ -424,8 +452,8 @@ def changed_since(revision):
 
 
 def main():
-    # Ended by a signal, the workers' copies are put right by the next run's sync.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("paths", nargs="*", help="files or folders (default: all of src/ and the launcher)")
     parser.add_argument("-j", type=int, default=int(os.environ.get("BRIMVEX_MUTATION_JOBS", "6")))
@@ -524,7 +552,7 @@ def main():
         # The folders whose rules matter most first, so a run cut short has
         # covered them; each file's mutants stay together, sharing rebuilds.
         queue.sort(key=lambda m: (priority(m.file), m.file, m.start))
-        pool = [threading.Thread(target=worker, args=(c,)) for c in copies]
+        pool = [threading.Thread(target=worker, args=(c,), daemon=True) for c in copies]
         for t in pool:
             t.start()
         for t in pool:
