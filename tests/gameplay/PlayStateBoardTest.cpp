@@ -159,18 +159,32 @@ TEST(PlayStateBoard, ColumnClearedInRowsTwoToFourFallsAndRefillsStackedAbove) {
 }
 
 TEST(PlayStateBoard, ColumnThatLostSevenCellsKeepsOneTileAtTheBottom) {
-    PlayFixture f;
-    ASSERT_TRUE(f.ready());
-    clearColumn(f, 6, {0, 1, 3, 4, 5, 6, 7});
-    std::srand(5);
-    f.run(1);
-    const std::vector<int> kinds = nextKinds(5, 0, 7);
-    EXPECT_EQ(f.play.cell(6, 7), FULL_BOARD[2][6] - '0');
-    EXPECT_EQ(f.play.tileSprite(6, 7).getPosition(), cellAt(6, 2));
-    for (int r = 0; r < 7; ++r) {
-        EXPECT_EQ(f.play.cell(6, r), kinds[r]) << r;
-        EXPECT_EQ(f.play.tileSprite(6, r).getPosition(), sf::Vector2f(150.0f, -175.0f + 25.0f * r))
-            << r;
+    // The board's edge columns as well: their neighbours in memory belong to other rows.
+    for (int column : {6, 0, 7}) {
+        SCOPED_TRACE(column);
+        PlayFixture f;
+        ASSERT_TRUE(f.ready());
+        clearColumn(f, column, {0, 1, 3, 4, 5, 6, 7});
+        std::srand(5);
+        f.run(1);
+        const std::vector<int> kinds = nextKinds(5, 0, 7);
+        EXPECT_EQ(f.play.cell(column, 7), FULL_BOARD[2][column] - '0');
+        EXPECT_EQ(f.play.tileSprite(column, 7).getPosition(), cellAt(column, 2));
+        for (int r = 0; r < 7; ++r) {
+            EXPECT_EQ(f.play.cell(column, r), kinds[r]) << r;
+            EXPECT_EQ(f.play.tileSprite(column, r).getPosition(),
+                      sf::Vector2f(25.0f * column, -175.0f + 25.0f * r))
+                << r;
+        }
+        // Every other column is untouched.
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                if (c != column) {
+                    EXPECT_EQ(f.play.cell(c, r), FULL_BOARD[r][c] - '0') << c << "," << r;
+                    EXPECT_EQ(f.play.tileSprite(c, r).getPosition(), cellAt(c, r)) << c << "," << r;
+                }
+            }
+        }
     }
 }
 
