@@ -188,6 +188,25 @@ TEST(PlayStateBoard, ColumnThatLostSevenCellsKeepsOneTileAtTheBottom) {
     }
 }
 
+TEST(PlayStateBoard, ColumnThatLostAllEightCellsRefillsEightStackedAbove) {
+    // A horizontal slide can clear a whole column: the grabbed tile and seven of its kind.
+    PlayFixture f;
+    ASSERT_TRUE(f.ready());
+    clearColumn(f, 4, {0, 1, 2, 3, 4, 5, 6, 7});
+    std::srand(9);
+    f.run(1);
+    const std::vector<int> kinds = nextKinds(9, 0, 8);
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(f.play.cell(4, r), kinds[r]) << r;
+    }
+    // Row 7's search for holes below it stops at the board's edge: one pitch up, as row 6's.
+    for (int r = 0; r < 7; ++r) {
+        EXPECT_EQ(f.play.tileSprite(4, r).getPosition(), sf::Vector2f(100.0f, -175.0f + 25.0f * r))
+            << r;
+    }
+    EXPECT_EQ(f.play.tileSprite(4, 7).getPosition(), sf::Vector2f(100.0f, -25.0f));
+}
+
 TEST(PlayStateBoard, RefillDealsInRowMajorOrderAcrossColumns) {
     PlayFixture f;
     ASSERT_TRUE(f.ready());
