@@ -162,6 +162,18 @@ TEST_F(PlayRules, TheAxisLocksAboveTwoPixelsAndEqualPullsLockVertical) {
     EXPECT_EQ(f.play.dragOffset, sf::Vector2f(0, 3));
 }
 
+TEST_F(PlayRules, APullAlongTheColumnOnlyLocksVerticalForGood) {
+    const sf::Vector2f start = centre(2, 3);
+    press(start);
+    pull(start - sf::Vector2f(1, 5));
+    EXPECT_TRUE(f.play.axisLocked);
+    EXPECT_EQ(f.play.axisFactor, sf::Vector2f(0, 1));
+    pull(start - sf::Vector2f(40, 5));
+    EXPECT_EQ(f.play.axisFactor, sf::Vector2f(0, 1));
+    EXPECT_EQ(at(2, 2).x, 50.0f);
+    EXPECT_EQ(at(0, 3), sf::Vector2f(0, 75));
+}
+
 TEST_F(PlayRules, AWiderPullLocksHorizontal) {
     press(centre(2, 3));
     pull(centre(2, 3) + sf::Vector2f(4, 3));
