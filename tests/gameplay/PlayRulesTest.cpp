@@ -286,8 +286,8 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
     // The limits are strict, x below 1 and above 175: a row pulled slowly (a
     // quarter pixel a step) stops at 0.75 and at 175.25, one at full speed from
     // column 1 passes x 1 and stops at -1.
-    const Case cases[] = {{0, -200, 0, 0},     {7, 200, 1, 177},       {6, 200, 13, 176},
-                          {1, -200, 13, -1},   {1, -10, 97, 0.75f},    {6, 10, 101, 175.25f}};
+    const Case cases[] = {{0, -200, 0, 0},   {7, 200, 1, 177},    {6, 200, 13, 176},
+                          {1, -200, 13, -1}, {1, -10, 97, 0.75f}, {6, 10, 101, 175.25f}};
     for (const Case& k : cases) {
         f.input.button = false;
         f.settle();
@@ -344,7 +344,7 @@ TEST_F(PlayRules, EveryPullDirectionMakesAGroupInTheCellItEnters) {
         const char* name;
         sf::Vector2f towards;
         sf::Vector2i entered;
-        sf::Vector2i across;  // the group's direction through the entered cell
+        sf::Vector2i across;     // the group's direction through the entered cell
         sf::Vector2f clearedAt;  // the grabbed tile's canvas position when the group clears
     };
     // At full speed the tile moves 2 pixels a step and first stands within two
