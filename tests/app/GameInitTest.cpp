@@ -3,11 +3,13 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 #include <SFML/Window/Event.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -16,6 +18,9 @@
 #include "scene/Scene.h"
 #include "support/ScratchDir.h"
 #include "title/MenuScene.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -119,6 +124,26 @@ public:
     sf::Vector2u iconThen;
 };
 
+// The window's name as the window manager reads it, asked over a connection of our own.
+std::string windowTitle(const sf::RenderWindow& window) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return "(no display)";
+    }
+    std::string title;
+    for (int tries = 0; tries < 100 && title.empty(); ++tries) {
+        char* name = nullptr;
+        if (XFetchName(display, window.getSystemHandle(), &name) != 0 && name != nullptr) {
+            title = name;
+            XFree(name);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    XCloseDisplay(display);
+    return title;
+}
+
 TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     ScratchDir scratch(true);
     Game game(false, 0.0125f);
@@ -131,6 +156,7 @@ TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     EXPECT_EQ(title->state, &title->entryState);
     EXPECT_EQ(game.nextScene, nullptr);
     ASSERT_TRUE(game.window.isOpen());
+    EXPECT_EQ(windowTitle(game.window), "Brimvex!") << "what the title bar and task bar show";
     if (!watch->told) {
         game.window.close();
         GTEST_SKIP() << "this display syncs, so the moment the window is made goes unseen";
