@@ -150,7 +150,15 @@ TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     delete game.clock;
     auto* watch = new WindowWatch(game);
     game.clock = watch;
+    {
+        const std::vector<unsigned char> record = recordOf(4321, 7);
+        std::ofstream("savegame.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(record.data()), 16);
+    }
     ASSERT_TRUE(game.init());
+    // The title shows the best score from the start.
+    EXPECT_EQ(game.hiscore, 4321);
+    EXPECT_EQ(game.hilevel, 7);
     auto* title = dynamic_cast<MenuScene*>(game.scene);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->state, &title->entryState);
@@ -166,7 +174,7 @@ TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     EXPECT_EQ(game.window.getSize(), sf::Vector2u(960, 720));
     EXPECT_EQ(game.window.getView().getSize(), sf::Vector2f(320.0f, 240.0f));
     EXPECT_EQ(game.window.getView().getCenter(), sf::Vector2f(160.0f, 120.0f));
-    EXPECT_FALSE(fs::exists("savegame.dat")) << "init only reads the save";
+    EXPECT_EQ(saveFileBytes(), recordOf(4321, 7)) << "init only reads the save";
     game.window.close();
 }
 
