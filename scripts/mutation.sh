@@ -232,6 +232,6 @@ echo "== $caught caught, $survived survived, $broken broken of $total in $(($(da
 table_ok=true
 ((survived == 0 && broken == 0)) || table_ok=false
 if [[ -z $pick ]]; then
-    "${generated[@]}" -j "${BRIMVEX_MUTATION_JOBS:-12}"
+    "${generated[@]}"
 fi
 $table_ok
