@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Plants each fault of tests/mutation/faults.tsv, one at a time, in a copy of
-# the tree, builds it, runs the suite and restores the file. Prints every
-# fault that the suite lets through and exits non-zero if any does (or if a
-# row is stale: its text no longer occurs exactly once, or the fault no longer
-# builds). The tree itself is never edited: the faults go into copies under
-# build-mutation/, one per worker.
+# Both fault injectors, one after the other: the hand-written faults of
+# tests/mutation/faults.tsv, then every generated one-token mutant
+# (tools/mutation/run.py).
 #
-#   bash scripts/mutation.sh             # every row, 3 workers
-#   bash scripts/mutation.sh -j 1        # one at a time
+# The hand-written part plants each fault, one at a time, in a copy of the
+# tree, builds it, runs the suite and restores the file. It prints every
+# fault that the suite lets through and fails if any does (or if a row is
+# stale: its text no longer occurs exactly once, or the fault no longer
+# builds). The tree itself is never edited: the faults go into copies under
+# build-mutation/, one per worker; the generated mutants into
+# build-mutation-gen/.
+#
+#   bash scripts/mutation.sh             # the table, then every generated mutant
+#   bash scripts/mutation.sh -j 1        # the table one row at a time
 #   bash scripts/mutation.sh -k Paused   # only the rows whose text matches
-#   bash scripts/mutation.sh -n          # only check that every row still applies
+#   bash scripts/mutation.sh -n          # only check that both tables still apply
+#   bash scripts/mutation.sh -g src/gameplay        # only generated mutants, under a path
+#   bash scripts/mutation.sh -g --changed main      # ... in files changed since a commit
 #
 # Each row is: file, exact text, its replacement, what a player would see, and
 # optionally "e2e" to run the end-to-end tests as well. In the texts, \n
@@ -17,6 +24,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# The generator parses the C++ with Debian's python3-clang, which only
+# Debian's own interpreter sees.
+generated=(/usr/bin/python3 "$root/tools/mutation/run.py")
+if [[ ${1:-} == -g ]]; then
+    shift
+    exec "${generated[@]}" "$@"
+fi
 table="$root/tests/mutation/faults.tsv"
 workers=4
 pick=""
@@ -76,7 +90,7 @@ total=$(wc -l < "$rows")
 if $check_only; then
     rm -f "$rows"
     echo "== $total rows apply"
-    exit 0
+    exec "${generated[@]}" --stale
 fi
 echo "== $total faults, $workers workers"
 
@@ -215,4 +229,9 @@ if ((broken > 0)); then
         awk -F'\t' '{ printf "  row %s, %s: %s\n", $2, $3, $4 }'
 fi
 echo "== $caught caught, $survived survived, $broken broken of $total in $(($(date +%s) - started)) s"
-((survived == 0 && broken == 0))
+table_ok=true
+((survived == 0 && broken == 0)) || table_ok=false
+if [[ -z $pick ]]; then
+    "${generated[@]}"
+fi
+$table_ok

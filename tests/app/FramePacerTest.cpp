@@ -55,6 +55,27 @@ TEST(FramePacer, FramesFasterThanAnyScreenStartPacing) {
     EXPECT_EQ(loop.frame(20000), 0);
 }
 
+TEST(FramePacer, OnlyFramesFasterThanA400HzScreenCount) {
+    // A 360 Hz screen's synced frames are left alone; 500 a second cannot be a screen.
+    const struct {
+        sf::Int64 frameUs;
+        bool paces;
+    } cases[] = {{1000000 / 360, false}, {1000000 / 500, true}};
+    for (const auto& k : cases) {
+        FramePacer pacer;
+        for (int i = 1; i <= 200; ++i) {
+            pacer.waitAfter(sf::microseconds(i * k.frameUs));
+        }
+        EXPECT_EQ(pacer.isPacing(), k.paces) << k.frameUs;
+    }
+}
+
+TEST(FramePacer, AWindowThatCannotSyncIsPacedAtOnce) {
+    ScriptedLoop loop = pacedLoop();
+    EXPECT_TRUE(loop.pacer.isPacing());
+    EXPECT_EQ(loop.frame(4000), PERIOD_US - 4000);
+}
+
 TEST(FramePacer, AnOccasionalFastFrameDoesNotCount) {
     ScriptedLoop loop;
     for (int i = 0; i < 100; ++i) {

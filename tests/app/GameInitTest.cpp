@@ -3,11 +3,13 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 #include <SFML/Window/Event.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -16,6 +18,9 @@
 #include "support/ScratchDir.h"
 #include "support/SteppingClock.h"
 #include "title/MenuScene.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -117,18 +122,47 @@ public:
     sf::Vector2u iconThen;
 };
 
+// The window's name as the window manager reads it, asked over a connection of our own.
+std::string windowTitle(const sf::RenderWindow& window) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return "(no display)";
+    }
+    std::string title;
+    for (int tries = 0; tries < 100 && title.empty(); ++tries) {
+        char* name = nullptr;
+        if (XFetchName(display, window.getSystemHandle(), &name) != 0 && name != nullptr) {
+            title = name;
+            XFree(name);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    XCloseDisplay(display);
+    return title;
+}
+
 TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     ScratchDir scratch(true);
     Game game(false, 0.0125f);
     delete game.clock;
     auto* watch = new WindowWatch(game);
     game.clock = watch;
+    {
+        const std::vector<unsigned char> record = recordOf(4321, 7);
+        std::ofstream("savegame.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(record.data()), 16);
+    }
     ASSERT_TRUE(game.init());
+    // The title shows the best score from the start.
+    EXPECT_EQ(game.hiscore, 4321);
+    EXPECT_EQ(game.hilevel, 7);
     auto* title = dynamic_cast<MenuScene*>(game.scene);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->state, &title->entryState);
     EXPECT_EQ(game.nextScene, nullptr);
     ASSERT_TRUE(game.window.isOpen());
+    EXPECT_EQ(windowTitle(game.window), "Brimvex!") << "what the title bar and task bar show";
     if (!watch->told) {
         game.window.close();
         GTEST_SKIP() << "this display syncs, so the moment the window is made goes unseen";
@@ -138,7 +172,7 @@ TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     EXPECT_EQ(game.window.getSize(), sf::Vector2u(960, 720));
     EXPECT_EQ(game.window.getView().getSize(), sf::Vector2f(320.0f, 240.0f));
     EXPECT_EQ(game.window.getView().getCenter(), sf::Vector2f(160.0f, 120.0f));
-    EXPECT_FALSE(fs::exists("savegame.dat")) << "init only reads the save";
+    EXPECT_EQ(saveFileBytes(), recordOf(4321, 7)) << "init only reads the save";
     game.window.close();
 }
 

@@ -158,6 +158,18 @@ TEST_F(PlayRules, TheAxisLocksAboveTwoPixelsAndEqualPullsLockVertical) {
     EXPECT_EQ(f.play.dragOffset, sf::Vector2f(0, 3));
 }
 
+TEST_F(PlayRules, APullAlongTheColumnOnlyLocksVerticalForGood) {
+    const sf::Vector2f start = cellCentre(2, 3);
+    press(start);
+    pull(start - sf::Vector2f(1, 5));
+    EXPECT_TRUE(f.play.axisLocked);
+    EXPECT_EQ(f.play.axisFactor, sf::Vector2f(0, 1));
+    pull(start - sf::Vector2f(40, 5));
+    EXPECT_EQ(f.play.axisFactor, sf::Vector2f(0, 1));
+    EXPECT_EQ(at(2, 2).x, 50.0f);
+    EXPECT_EQ(at(0, 3), sf::Vector2f(0, 75));
+}
+
 TEST_F(PlayRules, AWiderPullLocksHorizontal) {
     press(cellCentre(2, 3));
     pull(cellCentre(2, 3) + sf::Vector2f(4, 3));
@@ -267,7 +279,11 @@ TEST_F(PlayRules, ARowStopsAtTheLeftAndRightEdgesLikeAColumn) {
         int stepsMoved;   // updates that moved the row before it stopped
         float stoppedAt;  // the grabbed tile's x when the limit ended the drag
     };
-    const Case cases[] = {{0, -200, 0, 0}, {7, 200, 1, 177}, {6, 200, 13, 176}};
+    // The limits are strict, x below 1 and above 175: a row pulled slowly (a
+    // quarter pixel a step) stops at 0.75 and at 175.25, one at full speed from
+    // column 1 passes x 1 and stops at -1.
+    const Case cases[] = {{0, -200, 0, 0},   {7, 200, 1, 177},    {6, 200, 13, 176},
+                          {1, -200, 13, -1}, {1, -10, 97, 0.75f}, {6, 10, 101, 175.25f}};
     for (const Case& k : cases) {
         f.input.button = false;
         f.settle();
@@ -324,12 +340,17 @@ TEST_F(PlayRules, EveryPullDirectionMakesAGroupInTheCellItEnters) {
         const char* name;
         sf::Vector2f towards;
         sf::Vector2i entered;
-        sf::Vector2i across;  // the group's direction through the entered cell
+        sf::Vector2i across;     // the group's direction through the entered cell
+        sf::Vector2f clearedAt;  // the grabbed tile's canvas position when the group clears
     };
-    const Pull pulls[] = {{"row left", {-200, 0}, {2, 3}, {0, 1}},
-                          {"row right", {200, 0}, {4, 3}, {0, 1}},
-                          {"column up", {0, -200}, {3, 2}, {1, 0}},
-                          {"column down", {0, 200}, {3, 4}, {1, 0}}};
+    // At full speed the tile moves 2 pixels a step and first stands within two
+    // pixels of the cell at 51 or 101; a slow pull of 10 (a quarter pixel a
+    // step) fires at 51.75, the first position whose whole pixels are 51, and not before.
+    const Pull pulls[] = {{"row left", {-200, 0}, {2, 3}, {0, 1}, {51, 75}},
+                          {"row right", {200, 0}, {4, 3}, {0, 1}, {101, 75}},
+                          {"column up", {0, -200}, {3, 2}, {1, 0}, {75, 51}},
+                          {"column down", {0, 200}, {3, 4}, {1, 0}, {75, 101}},
+                          {"column up, slowly", {0, -10}, {3, 2}, {1, 0}, {75, 51.75f}}};
     for (const Pull& p : pulls) {
         SCOPED_TRACE(p.name);
         PlayFixture g;
@@ -350,10 +371,11 @@ TEST_F(PlayRules, EveryPullDirectionMakesAGroupInTheCellItEnters) {
         g.input.position = cellCentre(3, 3);
         g.run(1);
         g.input.position = cellCentre(3, 3) + p.towards;
-        for (int i = 0; i < 40 && g.play.dragging; ++i) {
+        for (int i = 0; i < 200 && g.play.dragging; ++i) {
             g.run(1);
         }
         EXPECT_FALSE(g.play.dragging);
+        EXPECT_EQ(g.play.tileSprite(3, 3).getPosition(), p.clearedAt);
         EXPECT_EQ(g.play.score, 15);
         EXPECT_EQ(g.test.sounds.all(), Sounds{"score@0"});
         EXPECT_EQ(g.play.cell(3, 3), -1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +43,9 @@ void clearColumn(PlayFixture& f, int column, const std::vector<int>& rows) {
 }  // namespace
 
 TEST(PlayStateBoard, StartingBoardWaitsTwoHundredPixelsAboveItsCellsInDealOrder) {
+    // Cell (7, 7) is index 63: a shorter board would be written past its end.
+    static_assert(std::tuple_size<decltype(PlayState::board)>::value == 64, "a kind per cell");
+    static_assert(std::tuple_size<decltype(PlayState::tiles)>::value == 64, "a sprite per cell");
     PlayFixture f(PlayFixture::Normal, 7);
     ASSERT_TRUE(f.ready());
     const std::vector<int> kinds = nextKinds(7, 0, 64);
@@ -155,19 +159,52 @@ TEST(PlayStateBoard, ColumnClearedInRowsTwoToFourFallsAndRefillsStackedAbove) {
 }
 
 TEST(PlayStateBoard, ColumnThatLostSevenCellsKeepsOneTileAtTheBottom) {
+    // The board's edge columns as well: their neighbours in memory belong to other rows.
+    for (int column : {6, 0, 7}) {
+        SCOPED_TRACE(column);
+        PlayFixture f;
+        ASSERT_TRUE(f.ready());
+        clearColumn(f, column, {0, 1, 3, 4, 5, 6, 7});
+        std::srand(5);
+        f.run(1);
+        const std::vector<int> kinds = nextKinds(5, 0, 7);
+        EXPECT_EQ(f.play.cell(column, 7), FULL_BOARD[2][column] - '0');
+        EXPECT_EQ(f.play.tileSprite(column, 7).getPosition(), cellAt(column, 2));
+        for (int r = 0; r < 7; ++r) {
+            EXPECT_EQ(f.play.cell(column, r), kinds[r]) << r;
+            EXPECT_EQ(f.play.tileSprite(column, r).getPosition(),
+                      sf::Vector2f(25.0f * column, -175.0f + 25.0f * r))
+                << r;
+        }
+        // Every other column is untouched.
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                if (c != column) {
+                    EXPECT_EQ(f.play.cell(c, r), FULL_BOARD[r][c] - '0') << c << "," << r;
+                    EXPECT_EQ(f.play.tileSprite(c, r).getPosition(), cellAt(c, r)) << c << "," << r;
+                }
+            }
+        }
+    }
+}
+
+TEST(PlayStateBoard, ColumnThatLostAllEightCellsRefillsEightStackedAbove) {
+    // A horizontal slide can clear a whole column: the grabbed tile and seven of its kind.
     PlayFixture f;
     ASSERT_TRUE(f.ready());
-    clearColumn(f, 6, {0, 1, 3, 4, 5, 6, 7});
-    std::srand(5);
+    clearColumn(f, 4, {0, 1, 2, 3, 4, 5, 6, 7});
+    std::srand(9);
     f.run(1);
-    const std::vector<int> kinds = nextKinds(5, 0, 7);
-    EXPECT_EQ(f.play.cell(6, 7), FULL_BOARD[2][6] - '0');
-    EXPECT_EQ(f.play.tileSprite(6, 7).getPosition(), cellAt(6, 2));
+    const std::vector<int> kinds = nextKinds(9, 0, 8);
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(f.play.cell(4, r), kinds[r]) << r;
+    }
+    // Row 7's search for holes below it stops at the board's edge: one pitch up, as row 6's.
     for (int r = 0; r < 7; ++r) {
-        EXPECT_EQ(f.play.cell(6, r), kinds[r]) << r;
-        EXPECT_EQ(f.play.tileSprite(6, r).getPosition(), sf::Vector2f(150.0f, -175.0f + 25.0f * r))
+        EXPECT_EQ(f.play.tileSprite(4, r).getPosition(), sf::Vector2f(100.0f, -175.0f + 25.0f * r))
             << r;
     }
+    EXPECT_EQ(f.play.tileSprite(4, 7).getPosition(), sf::Vector2f(100.0f, -25.0f));
 }
 
 TEST(PlayStateBoard, RefillDealsInRowMajorOrderAcrossColumns) {

@@ -41,6 +41,18 @@ TEST_F(AnimatedSpriteTest, StartsOnFrameZero) {
     EXPECT_EQ(sprite.sprite.getTextureRect(), sf::IntRect(0, 0, 28, 28));
 }
 
+TEST_F(AnimatedSpriteTest, FramesOfAnyShapeAreCutWidthThenHeight) {
+    PictureDir dir;
+    ASSERT_TRUE(savePattern(dir.file("tall.png"), 3 * 20, 28));
+    sf::Texture picture;
+    ASSERT_TRUE(picture.loadFromFile(dir.file("tall.png")));
+    AnimatedSprite sprite(picture, 20, 28, 0.2f, true, true);
+    EXPECT_EQ(sprite.frameCount, 3);
+    EXPECT_EQ(sprite.sprite.getTextureRect(), sf::IntRect(0, 0, 20, 28));
+    run(sprite, 16);
+    EXPECT_EQ(sprite.sprite.getTextureRect(), sf::IntRect(20, 0, 20, 28));
+}
+
 TEST_F(AnimatedSpriteTest, AFifthOfASecondLastsSixteenUpdates) {
     const sf::Texture picture = strip(4);
     AnimatedSprite sprite(picture, 28, 28, 0.2f, true, true);

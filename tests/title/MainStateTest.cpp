@@ -393,6 +393,9 @@ TEST_F(MainStateTest, ToggleDisplayModeTwice) {
     update();
     EXPECT_TRUE(t.game.fullscreen);
     EXPECT_TRUE(t.game.window.isOpen());
+    // The window itself changes, not only the entry's name.
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    EXPECT_EQ(t.game.window.getSize(), sf::Vector2u(desktop.width, desktop.height));
     EXPECT_EQ(shownText(*menu().list.items[2]), "Fullscreen");
     EXPECT_EQ(leftEdge(*menu().list.items[2]), 130.0f);
     EXPECT_EQ(topEdge(*menu().list.items[2]), 128.0f);
