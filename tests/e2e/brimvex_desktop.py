@@ -1,0 +1,269 @@
+"""The desktops players use, for the end-to-end tests: a virtual X screen of a
+given size with a real window manager (openbox, xfwm4) and a panel along its
+bottom edge, a bare one with none, or headless Weston with its Xwayland.
+
+Entry points:
+  start_desktop(kind, width, height, scale)   an XServer-like object with
+      .work_area()        (left, top, width, height) windows may use
+      .frame_of(window)   (left, top, width, height) of the window with the
+                          frame the window manager draws, as far as it tells
+      .screen_size()      (width, height) of the X screen
+      .close()            ends the window manager, the panel and the server
+  KINDS                   the kinds start_desktop knows
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import Xlib.error
+from Xlib import X, Xatom
+
+import PIL.Image
+
+from brimvex_e2e import Shot, XServer, fail, wait_for
+
+KINDS = ("openbox", "xfwm4", "none", "weston")
+PANEL = 40  # the height of the panel along the screen's bottom edge
+
+
+class Desktop(XServer):
+    """A private Xvfb of the given size, a window manager on it and a panel
+    (a dock window with a strut) that the window manager takes off the work
+    area, as a desktop's task bar is."""
+
+    def __init__(self, kind, width, height):
+        self.kind = kind
+        self.extra = []  # (process, what) to end on close
+        self.home = tempfile.mkdtemp(prefix="brimvex-desktop-")
+        super().__init__(screen=f"{width}x{height}")
+        if kind == "none":
+            return
+        command = {"openbox": ["openbox"],
+                   "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"]}[kind]
+        # Nothing of the machine's or the user's settings: a scratch home.
+        env = self.env(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                       XDG_CACHE_HOME=os.path.join(self.home, ".cache"))
+        wm = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+        self.extra.append((wm, kind))
+        check = self.atom("_NET_SUPPORTING_WM_CHECK")
+
+        def managing():
+            if wm.poll() is not None:
+                fail(f"{kind} ended with status {wm.returncode}")
+            return self.root.get_full_property(check, Xatom.WINDOW)
+        wait_for(f"{kind} to manage the screen", managing, timeout=10)
+        self.panel = self.root.create_window(
+            0, height - PANEL, width, PANEL, 0, self.display.screen().root_depth,
+            X.InputOutput, X.CopyFromParent, background_pixel=0x303030)
+        self.panel.change_property(self.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                                   [self.atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        self.panel.change_property(self.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                                   [0, 0, 0, PANEL, 0, 0, 0, 0, 0, 0, 0, width - 1])
+        self.panel.change_property(self.atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32,
+                                   [0, 0, 0, PANEL])
+        # Where it was made (USPosition, PPosition), or a window manager places it.
+        self.panel.change_property(self.atom("WM_NORMAL_HINTS"), self.atom("WM_SIZE_HINTS"), 32,
+                                   [1 | 4 | 8, 0, height - PANEL, width, PANEL] + [0] * 13)
+        # A window manager that has only just claimed the screen may not take a
+        # map request yet: asked again until the panel is shown.
+        deadline = time.monotonic() + 20
+        while not self.viewable(self.panel):
+            if time.monotonic() > deadline:
+                fail(f"{kind} did not show the panel")
+            self.panel.unmap()
+            self.panel.map()
+            self.display.sync()
+            for _ in range(10):
+                if self.viewable(self.panel):
+                    break
+                time.sleep(0.05)
+        wait_for("the panel to leave the work area", lambda: self.work_area()[3] == height - PANEL,
+                 timeout=10)
+
+    def viewable(self, window):
+        try:
+            return self.window(window).get_attributes().map_state == X.IsViewable
+        except Xlib.error.XError:
+            return False
+
+    def screen_size(self):
+        screen = self.display.screen()
+        return screen.width_in_pixels, screen.height_in_pixels
+
+    def cardinals(self, window, name):
+        try:
+            prop = self.window(window).get_full_property(self.atom(name), Xatom.CARDINAL)
+        except Xlib.error.XError:
+            return []
+        return list(prop.value) if prop is not None else []
+
+    def work_area(self):
+        """What the window manager sets as the work area of the current
+        desktop, or the whole screen."""
+        areas = self.cardinals(self.root, "_NET_WORKAREA")
+        current = (self.cardinals(self.root, "_NET_CURRENT_DESKTOP") or [0])[0]
+        if len(areas) < 4 * (current + 1):
+            current = 0
+        if len(areas) >= 4:
+            return tuple(areas[4 * current:4 * current + 4])
+        return (0, 0, *self.screen_size())
+
+    def extents(self, window):
+        """(left, right, top, bottom) of the frame around the window."""
+        extents = self.cardinals(window, "_NET_FRAME_EXTENTS")
+        return tuple(extents[:4]) if len(extents) >= 4 else (0, 0, 0, 0)
+
+    def frame_of(self, window):
+        geometry = self.geometry(window)
+        if geometry is None:
+            return None
+        left, right, top, bottom = self.extents(window)
+        x, y, w, h = geometry
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def settled_geometry(self, window, what="the window's place to settle"):
+        """The window's geometry once it has stayed the same for 0.15 s: a
+        window manager may move a window a moment after showing it."""
+        seen = []
+
+        def steady():
+            seen.append(self.geometry(window))
+            if len(seen) >= 4 and seen[-1] is not None and len(set(seen[-4:])) == 1:
+                return seen[-1]
+            return None
+        return wait_for(what, steady, timeout=5, interval=0.05)
+
+    def close(self):
+        for process, _ in reversed(self.extra):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, 15)
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, 9)
+                    process.wait()
+        self.extra = []
+        super().close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class WestonDesktop(Desktop):
+    """Headless Weston with its Xwayland: the X server is Weston's, its window
+    manager Weston's own. The root window cannot be read there, so pictures are
+    read from the game's window; the pointer moves through XTEST alone (a core
+    pointer warp on a seat without a pointer ends Xwayland)."""
+
+    def __init__(self, width, height, scale):
+        self.kind = "weston"
+        self.extra = []
+        self.home = tempfile.mkdtemp(prefix="brimvex-weston-")
+        runtime = os.path.join(self.home, "run")
+        os.mkdir(runtime, 0o700)
+        self.log = os.path.join(self.home, "weston.log")
+        socket = f"brimvex-{os.getpid()}"
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=self.home,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        # No idle timeout: it would blank the output and stop it drawing.
+        with open(self.log, "w") as log:
+            self.weston = subprocess.Popen(
+                ["weston", "--backend=headless-backend.so", "--use-pixman", "--xwayland",
+                 "--idle-time=0", "--debug", "--no-config", f"--socket={socket}",
+                 f"--width={width}", f"--height={height}", f"--scale={scale}"],
+                env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        self.extra.append((self.weston, "weston"))
+        self.wayland_env = {"XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": socket}
+        deadline = time.monotonic() + 30
+        self.name = None
+        while self.name is None:
+            with open(self.log, errors="replace") as f:
+                found = re.search(r"xserver listening on display (:\d+)", f.read())
+            if found:
+                self.name = found.group(1)
+            elif self.weston.poll() is not None or time.monotonic() > deadline:
+                with open(self.log, errors="replace") as f:
+                    tail = f.read()[-2000:]
+                self.close()
+                fail(f"Weston did not start its Xwayland: {tail}")
+            else:
+                time.sleep(0.05)
+        # Xwayland starts when its first client connects; the connection is it.
+        self.process = self.weston
+        self.connect()
+
+    def close(self):
+        if getattr(self, "display", None):
+            self.display.close()
+            self.display = None
+        for process, _ in reversed(self.extra):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, 15)
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, 9)
+                    process.wait()
+        self.extra = []
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def keep_screen(self, step_name):
+        """Weston's output through its own screenshooter (Xwayland's root
+        window cannot be read)."""
+        if self.weston.poll() is not None:
+            return
+        script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        env = dict(os.environ, **self.wayland_env)
+        try:
+            subprocess.run(["weston-screenshooter"], cwd=self.home, env=env, timeout=10,
+                           capture_output=True)
+        except (subprocess.TimeoutExpired, OSError):
+            return
+        for name in os.listdir(self.home):
+            if name.startswith("wayland-screenshot") and name.endswith(".png"):
+                path = os.path.abspath(f"failure-{script}-weston.png")
+                shutil.move(os.path.join(self.home, name), path)
+                print(f"   the output at the failure: {path}", flush=True)
+
+    def shot(self, x, y, w, h):
+        """The rectangle read from the game's window that holds it."""
+        for window, (left, top, width, height) in self.search():
+            if left <= x and top <= y and x + w <= left + width and y + h <= top + height:
+                try:
+                    reply = self.window(window).get_image(x - left, y - top, w, h, X.ZPixmap,
+                                                          0xFFFFFFFF)
+                except Xlib.error.XError as error:
+                    fail(f"cannot read the game's window at {x},{y} {w}x{h}: {error}")
+                image = PIL.Image.frombytes("RGB", (w, h), reply.data, "raw", "BGRX")
+                return Shot(image, x, y)
+        fail(f"no game window holds the rectangle {x},{y} {w}x{h}")
+
+    def work_area(self):
+        """Weston's shell keeps a panel along the top of the output, which it
+        does not tell X clients about: the whole X screen."""
+        return (0, 0, *self.screen_size())
+
+    def frame_of(self, window):
+        """Weston tells no frame extents; its title bar stands above the window."""
+        return self.geometry(window)
+
+
+def start_desktop(kind, width, height, scale=1):
+    if kind == "weston":
+        return WestonDesktop(width, height, scale)
+    if kind not in KINDS:
+        fail(f"no such desktop: {kind}")
+    return Desktop(kind, width, height)
+
