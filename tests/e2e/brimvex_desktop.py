@@ -29,6 +29,8 @@ from brimvex_e2e import Shot, XServer, fail, wait_for
 
 KINDS = ("openbox", "xfwm4", "none", "weston")
 PANEL = 40  # the height of the panel along the screen's bottom edge
+WESTON_PANEL = 32  # Weston's own panel along the top of its output, at scale 1
+WESTON_TITLE = 27  # the title bar Weston draws above a window, at scale 1
 
 
 class Desktop(XServer):
@@ -164,6 +166,7 @@ class WestonDesktop(Desktop):
 
     def __init__(self, width, height, scale):
         self.kind = "weston"
+        self.scale = scale
         self.extra = []
         self.home = tempfile.mkdtemp(prefix="brimvex-weston-")
         runtime = os.path.join(self.home, "run")
@@ -237,27 +240,89 @@ class WestonDesktop(Desktop):
                 shutil.move(os.path.join(self.home, name), path)
                 print(f"   the output at the failure: {path}", flush=True)
 
+    def geometry(self, window):
+        """The window's size, with its corner at 0,0: Xwayland's idea of where a
+        window is need not be where Weston shows it, so the tests read the
+        place off Weston's own picture of its output (output_box) and the
+        pixels off the window itself. The pointer goes to a full-screen window
+        only, whose corner is the screen's."""
+        try:
+            size = self.window(window).get_geometry()
+        except Xlib.error.XError:
+            return None
+        return 0, 0, size.width, size.height
+
     def shot(self, x, y, w, h):
-        """The rectangle read from the game's window that holds it."""
-        for window, (left, top, width, height) in self.search():
-            if left <= x and top <= y and x + w <= left + width and y + h <= top + height:
-                try:
-                    reply = self.window(window).get_image(x - left, y - top, w, h, X.ZPixmap,
-                                                          0xFFFFFFFF)
-                except Xlib.error.XError as error:
-                    fail(f"cannot read the game's window at {x},{y} {w}x{h}: {error}")
-                image = PIL.Image.frombytes("RGB", (w, h), reply.data, "raw", "BGRX")
-                return Shot(image, x, y)
-        fail(f"no game window holds the rectangle {x},{y} {w}x{h}")
+        """The rectangle read from the game's window (window coordinates)."""
+        found = [window for window, (_, _, width, height) in self.search()
+                 if x + w <= width and y + h <= height]
+        if not found:
+            fail(f"no game window holds the rectangle {x},{y} {w}x{h}")
+        try:
+            reply = self.window(found[0]).get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        except Xlib.error.XError as error:
+            fail(f"cannot read the game's window at {x},{y} {w}x{h}: {error}")
+        image = PIL.Image.frombytes("RGB", (w, h), reply.data, "raw", "BGRX")
+        return Shot(image, x, y)
+
+    def output(self):
+        """Weston's output as it shows it, through its screenshooter."""
+        env = dict(os.environ, **self.wayland_env)
+        for name in os.listdir(self.home):
+            if name.startswith("wayland-screenshot"):
+                os.remove(os.path.join(self.home, name))
+        try:
+            subprocess.run(["weston-screenshooter"], cwd=self.home, env=env, timeout=20,
+                           capture_output=True)
+        except subprocess.TimeoutExpired:
+            fail("weston-screenshooter did not finish")
+        names = [n for n in os.listdir(self.home) if n.startswith("wayland-screenshot")]
+        if not names:
+            fail("weston-screenshooter wrote no picture")
+        with PIL.Image.open(os.path.join(self.home, names[0])) as picture:
+            return picture.convert("RGB")
+
+    def output_box(self):
+        """(left, top, width, height) of the game's picture on Weston's output
+        (its dark violet, which nothing else of Weston's desktop has), once two
+        pictures in a row agree, and the output's size."""
+        seen = []
+
+        def steady():
+            seen.append(self.violet_box())
+            return seen[-1] if len(seen) > 1 and seen[-1] == seen[-2] else None
+        return wait_for("the window's place on Weston's output to settle", steady, timeout=10)
+
+    def violet_box(self):
+        picture = self.output()
+        width, height = picture.size
+        small = picture.resize((width // 2, height // 2), PIL.Image.NEAREST)
+        pixels = small.load()
+        xs, ys = [], []
+        for y in range(small.size[1]):
+            for x in range(small.size[0]):
+                r, g, b = pixels[x, y]
+                if b > r + 12 and b > g + 12 and r < 120:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return (2 * min(xs), 2 * min(ys), 2 * (max(xs) - min(xs) + 1),
+                2 * (max(ys) - min(ys) + 1)), (width, height)
 
     def work_area(self):
-        """Weston's shell keeps a panel along the top of the output, which it
-        does not tell X clients about: the whole X screen."""
-        return (0, 0, *self.screen_size())
+        """Weston's output less the panel its shell keeps along the top (which
+        it does not tell X clients about)."""
+        _, (width, height) = self.output_box()
+        panel = WESTON_PANEL * self.scale
+        return 0, panel, width, height - panel
 
     def frame_of(self, window):
-        """Weston tells no frame extents; its title bar stands above the window."""
-        return self.geometry(window)
+        """Where Weston shows the window, with the title bar it draws above it
+        (Weston tells no frame extents): read off its output."""
+        (left, top, width, height), _ = self.output_box()
+        title = WESTON_TITLE * self.scale
+        return left, top - title, width, height + title
 
 
 def start_desktop(kind, width, height, scale=1):

@@ -118,7 +118,7 @@ def weston_played(x, workdir):
     again, maximised with its view stretched, and the close request."""
     game = Brimvex(x, BINARY, workdir, extra_env=SILENT)
     try:
-        with step(f"Weston {WIDTH}x{HEIGHT} at scale {SCALE}: the window inside the screen"):
+        with step(f"Weston {WIDTH}x{HEIGHT} at scale {SCALE}: the window inside the output"):
             window = window_of(x, game, focus=False)
             check_placed(x, window.id, "the new window")
             wait_title(window, "the title menu")
@@ -142,6 +142,8 @@ def weston_played(x, workdir):
             x.click(*full.screen(*ENTRY[2]))
         with step("back in a window, placed inside the screen"):
             window = window_of(x, game, exclude=(full.id,), focus=False)
+            wait_for("the full-screen window to go", lambda: not [
+                w for w, g in x.search() if (g[2], g[3]) == x.screen_size()], timeout=10)
             check_placed(x, window.id, "the window after full screen")
             wait_title(window, "the title back in a window")
             x.request_close(window.id)
