@@ -321,6 +321,12 @@ class WestonDesktop(Desktop):
         """Where Weston shows the window, with the title bar it draws above it
         (Weston tells no frame extents): read off its output."""
         (left, top, width, height), _ = self.output_box()
+        # The output clips what lies beyond its edges: a part cut off shows
+        # as a picture smaller than the window.
+        _, _, inside_width, inside_height = self.geometry(window)
+        if (width, height) != (inside_width * self.scale, inside_height * self.scale):
+            fail(f"Weston shows {width}x{height} of the {inside_width}x{inside_height} window "
+                 f"at {left},{top}: the rest is off its output")
         title = WESTON_TITLE * self.scale
         return left, top - title, width, height + title
 
