@@ -6,7 +6,8 @@
 # project with the MinGW-w64 toolchain file, packs
 # dist/brimvex-<version>-windows-x86_64.zip and runs the Windows tests on it.
 # Exits non-zero on any failure. BRIMVEX_JOBS sets the parallel build jobs,
-# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py).
+# BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py, and
+# "desktop": tests/windows/wine_desktop_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -97,9 +98,14 @@ fi
 passed=0
 failed=0
 skipped=0
-for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data session golden}; do
+for part in ${BRIMVEX_WINDOWS_TESTS:-imports play cli data session golden desktop}; do
     status=0
-    python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$?
+    if [ "$part" = desktop ]; then
+        # The window's place and the first close request, on a desktop with a panel.
+        python3 tests/windows/wine_desktop_test.py "$unzipped" "$root" "$work/wine" || status=$?
+    else
+        python3 tests/windows/wine_test.py "$unzipped" "$root" "$work/wine" "$part" || status=$?
+    fi
     case $status in
         0) passed=$((passed + 1)) ;;
         77) skipped=$((skipped + 1)) ;;

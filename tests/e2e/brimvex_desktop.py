@@ -1,6 +1,6 @@
 """The desktops players use, for the end-to-end tests: a virtual X screen of a
 given size with a real window manager (openbox, xfwm4) and a panel along its
-bottom edge, a bare one with none, or headless Weston with its Xwayland.
+bottom (or top) edge, a bare one with none, or headless Weston with its Xwayland.
 
 Entry points:
   start_desktop(kind, width, height, scale)   an XServer-like object with
@@ -38,7 +38,7 @@ class Desktop(XServer):
     (a dock window with a strut) that the window manager takes off the work
     area, as a desktop's task bar is."""
 
-    def __init__(self, kind, width, height):
+    def __init__(self, kind, width, height, panel_at="bottom"):
         self.kind = kind
         self.extra = []  # (process, what) to end on close
         self.home = tempfile.mkdtemp(prefix="brimvex-desktop-")
@@ -60,18 +60,22 @@ class Desktop(XServer):
                 fail(f"{kind} ended with status {wm.returncode}")
             return self.root.get_full_property(check, Xatom.WINDOW)
         wait_for(f"{kind} to manage the screen", managing, timeout=10)
+        # Along the bottom as most desktops have it, or along the top (GNOME's
+        # bar, LXQt's or Xfce's panel moved there).
+        top = 0 if panel_at == "top" else height - PANEL
+        strut = [0, 0, PANEL, 0] if panel_at == "top" else [0, 0, 0, PANEL]
+        partial = [0, width - 1, 0, 0] if panel_at == "top" else [0, 0, 0, width - 1]
         self.panel = self.root.create_window(
-            0, height - PANEL, width, PANEL, 0, self.display.screen().root_depth,
+            0, top, width, PANEL, 0, self.display.screen().root_depth,
             X.InputOutput, X.CopyFromParent, background_pixel=0x303030)
         self.panel.change_property(self.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
                                    [self.atom("_NET_WM_WINDOW_TYPE_DOCK")])
         self.panel.change_property(self.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
-                                   [0, 0, 0, PANEL, 0, 0, 0, 0, 0, 0, 0, width - 1])
-        self.panel.change_property(self.atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32,
-                                   [0, 0, 0, PANEL])
+                                   strut + [0, 0, 0, 0] + partial)
+        self.panel.change_property(self.atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, strut)
         # Where it was made (USPosition, PPosition), or a window manager places it.
         self.panel.change_property(self.atom("WM_NORMAL_HINTS"), self.atom("WM_SIZE_HINTS"), 32,
-                                   [1 | 4 | 8, 0, height - PANEL, width, PANEL] + [0] * 13)
+                                   [1 | 4 | 8, 0, top, width, PANEL] + [0] * 13)
         # A window manager that has only just claimed the screen may not take a
         # map request yet: asked again until the panel is shown.
         deadline = time.monotonic() + 20

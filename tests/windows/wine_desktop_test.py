@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""The Windows build under Wine on a desktop where its window does not fit
+beside the panel: a 1366x768 screen with openbox and a 40-pixel panel, along
+the top and then along the bottom (Wine takes the work area from the window
+manager's _NET_WORKAREA when it starts, as Windows takes it from the taskbar).
+
+  placed   the window, frame and all, at the work area's top edge, centred
+           across it: its title bar never under the panel;
+  closed   STARTS starts, each closed by one close request sent as soon as the
+           window is there (no second request): each must end the game with
+           status 0 and a valid save.
+
+usage: wine_desktop_test.py UNZIPPED_DIR REPO WINE_DIR [STARTS]"""
+
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+from brimvex_wine import Wine  # noqa: E402
+from brimvex_desktop import Desktop  # noqa: E402
+from brimvex_e2e import (Brimvex, fail, fresh_workdir, main_guard, read_save, step,  # noqa: E402
+                         wait_for)
+
+GAME_DIR, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+WINE_DIR = os.path.abspath(sys.argv[3])
+STARTS = int(sys.argv[4]) if len(sys.argv) > 4 else 40
+EXE = os.path.join(GAME_DIR, "brimvex.exe")
+SILENT = {"ALSOFT_DRIVERS": "null"}
+WIDTH, HEIGHT = 1366, 768
+# Wine reckons a window's frame from Windows' metrics and puts the inside where
+# that frame would have it; openbox's own title bar is a little lower, so its
+# frame starts up to this many pixels below the place the game asked for.
+FRAME_SLACK = 4
+
+
+def shown_window(x, game):
+    def find():
+        game.check_alive("its window")
+        found = [w for w, g in x.search() if g[2] >= 640]
+        return found[0] if found else None
+    return wait_for("the game's window", find, timeout=60, interval=0.005)
+
+
+def check_at_top(x, window, what):
+    """The frame starts at the work area's top (the window is higher than the
+    work area), centred across it, wholly on the screen."""
+    x.settled_geometry(window)
+    left, top, width, height = x.frame_of(window)
+    al, at, aw, ah = x.work_area()
+    print(f"   {what}: frame {left},{top} {width}x{height}; work area {al},{at} {aw}x{ah}",
+          flush=True)
+    if height <= ah:
+        fail(f"{what}: the window fits the work area; this desktop is meant to be too low")
+    if not at <= top <= at + FRAME_SLACK:
+        fail(f"{what}: the frame's top is at {top}, not at the work area's top {at}: "
+             + ("the title bar is under the panel" if top < at else "its bottom is cut off"))
+    if abs((left - al) - (al + aw - left - width)) > 2 * FRAME_SLACK:
+        fail(f"{what}: not centred across the work area: frame {left}..{left + width}, "
+             f"work area {al}..{al + aw}")
+
+
+def placed(x, wine, launcher, what):
+    workdir = fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
+    game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
+    try:
+        window = shown_window(x, game)
+        check_at_top(x, window, what)
+        x.request_close(window)
+        if game.wait_exit("the close request", timeout=30) != 0:
+            fail("non-zero exit status after the close request")
+    finally:
+        game.kill()
+
+
+def closed_at_once(x, wine, launcher):
+    workdir = fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    lost = []
+    started = time.monotonic()
+    for run in range(STARTS):
+        if os.path.exists(save):
+            os.remove(save)
+        game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
+        try:
+            window = shown_window(x, game)
+            x.request_close(window)
+            try:
+                status = game.process.wait(15)
+            except subprocess.TimeoutExpired:  # the request was lost: the game runs on
+                lost.append(run)
+                print(f"   start {run}: the close request was not honoured", flush=True)
+                continue
+            saved = read_save(save)
+            if status != 0 or saved is None or saved[:2] != (0, 0):
+                fail(f"start {run}: status {status}, save {saved}")
+        finally:
+            game.kill()
+    print(f"   {STARTS} starts in {time.monotonic() - started:.1f} s, {len(lost)} requests "
+          "not honoured", flush=True)
+    if lost:
+        fail(f"{len(lost)} of {STARTS} first close requests were not honoured: starts {lost}")
+
+
+def main():
+    wine = Wine(WINE_DIR)
+    launcher = wine.launcher(EXE)
+    for edge in ("top", "bottom"):
+        # Wine reads the work area when it starts: the panel is there first.
+        x = Desktop("openbox", WIDTH, HEIGHT, panel_at=edge)
+        try:
+            with step(f"openbox at {WIDTH}x{HEIGHT}, a panel along the {edge}: the Wine "
+                      "prefix is ready"):
+                wine.boot(x)
+            with step(f"the window at the work area's top, centred across it (panel along "
+                      f"the {edge})"):
+                placed(x, wine, launcher, f"panel along the {edge}")
+            if edge == "top":
+                with step(f"{STARTS} starts, each closed by one request as soon as the window "
+                          "is there: status 0 and a valid save every time"):
+                    closed_at_once(x, wine, launcher)
+        finally:
+            wine.stop()
+            x.close()
+
+
+if __name__ == "__main__":
+    main_guard(main)
