@@ -10,6 +10,8 @@ Entry points:
       .screen_size()      (width, height) of the X screen
       .close()            ends the window manager, the panel and the server
   KINDS                   the kinds start_desktop knows
+  closed_at_once(x, start, save, starts)   starts the game again and again,
+      each time closed by one request as soon as its window is there
 """
 
 import os
@@ -25,7 +27,7 @@ from Xlib import X, Xatom
 
 import PIL.Image
 
-from brimvex_e2e import Shot, XServer, fail, wait_for
+from brimvex_e2e import Shot, XServer, fail, read_save, wait_for
 
 KINDS = ("openbox", "xfwm4", "none", "weston")
 PANEL = 40  # the height of the panel along the screen's bottom edge
@@ -333,6 +335,43 @@ class WestonDesktop(Desktop):
                  f"at {left},{top}: the rest is off its output")
         title = WESTON_TITLE * self.scale
         return left, top - title, width, height + title
+
+
+def closed_at_once(x, start, save, starts, timeout=20):
+    """Starts the game `starts` times (start() runs it once and returns its
+    Brimvex); each time one close request goes out as soon as the window is
+    there, and must end the game with status 0 and a save of no score. One
+    request lost in a hundred would fail this nearly always over the matrix's
+    starts."""
+    lost = []
+    started = time.monotonic()
+    for run in range(starts):
+        if os.path.exists(save):
+            os.remove(save)
+        game = start()
+        try:
+            def shown():
+                game.check_alive("its window")
+                found = [w for w, g in x.search() if g[2] >= 640]
+                return found[0] if found else None
+            window = wait_for("the game's window", shown, timeout=timeout, interval=0.005)
+            x.request_close(window)
+            try:
+                status = game.process.wait(15)
+            except subprocess.TimeoutExpired:  # a lost request: the game runs on
+                lost.append(run)
+                print(f"   start {run}: the close request was not honoured", flush=True)
+                continue
+            saved = read_save(save)
+            if status != 0 or saved is None or saved[:2] != (0, 0):
+                fail(f"start {run}: status {status}, save {saved}")
+        finally:
+            game.kill()
+    print(f"   {starts} starts in {time.monotonic() - started:.1f} s, {len(lost)} requests "
+          "not honoured", flush=True)
+    if lost:
+        fail(f"{len(lost)} of {starts} close requests sent at once were not honoured: "
+             f"starts {lost}")
 
 
 def start_desktop(kind, width, height, scale=1):

@@ -16,16 +16,14 @@ each of which must end the game with status 0 and a save written.
 usage: desktop_test.py BRIMVEX REPO KIND WIDTHxHEIGHT [SCALE [CLOSES]]"""
 
 import os
-import subprocess
 import sys
-import time
 
 import Xlib.protocol.event
 from Xlib import X
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from brimvex_desktop import start_desktop  # noqa: E402
+from brimvex_desktop import closed_at_once, start_desktop  # noqa: E402
 from brimvex_e2e import (Brimvex, GameWindow, fail, fresh_workdir, main_guard,  # noqa: E402
                          read_save, step, wait_for)
 from brimvex_play import quit_to_title, scoring_slide, wait_highlight, wait_title  # noqa: E402
@@ -172,6 +170,9 @@ def played(x, workdir, kinds):
         with step("a game: a scoring slide, the pause menu, Quit writing the save"):
             x.key("Return")
             n, _ = scoring_slide(x, window, kinds)
+            # The slide leaves the pointer where it ended, maybe where a title
+            # entry will be, which the title would highlight at its first update.
+            x.move(*window.screen(300, 5))
             quit_to_title(x, window)
             saved = read_save(save)
             if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
@@ -217,44 +218,6 @@ def played(x, workdir, kinds):
         game.kill()
 
 
-def closed_at_once(x, workdir):
-    """Starts the game CLOSES times; each time the close request goes out as
-    soon as the window is there, and must end the game with status 0 and a
-    save written. One lost request in a hundred would fail this nearly always
-    over the matrix's starts."""
-    save = os.path.join(workdir, "savegame.dat")
-    lost = []
-    started = time.monotonic()
-    for run in range(CLOSES):
-        if os.path.exists(save):
-            os.remove(save)
-        game = Brimvex(x, BINARY, workdir, extra_env=SILENT)
-        try:
-            def shown():
-                game.check_alive("its window")
-                found = [w for w, g in x.search() if g[2] >= 640]
-                return found[0] if found else None
-            window = wait_for("the game's window", shown, timeout=20, interval=0.005)
-            x.request_close(window)
-            try:
-                status = game.process.wait(10)
-            except subprocess.TimeoutExpired:  # a lost request: the game runs on
-                status = None
-            if status is None:
-                lost.append(run)
-                print(f"   start {run}: the close request was not honoured", flush=True)
-                continue
-            if status != 0 or read_save(save) is None:
-                fail(f"start {run}: status {status}, save {read_save(save)}")
-        finally:
-            game.kill()
-    print(f"   {CLOSES} starts in {time.monotonic() - started:.1f} s, {len(lost)} requests "
-          "not honoured", flush=True)
-    if lost:
-        fail(f"{len(lost)} of {CLOSES} close requests sent at once were not honoured: "
-             f"starts {lost}")
-
-
 def main():
     x = start_desktop(KIND, WIDTH, HEIGHT, SCALE)
     try:
@@ -266,7 +229,8 @@ def main():
             played(x, workdir, kinds)
         with step(f"{CLOSES} starts, each closed at once: every request honoured, "
                   "status 0, the save written"):
-            closed_at_once(x, workdir)
+            closed_at_once(x, lambda: Brimvex(x, BINARY, workdir, extra_env=SILENT),
+                           os.path.join(workdir, "savegame.dat"), CLOSES)
     finally:
         x.close()
 

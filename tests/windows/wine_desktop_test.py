@@ -13,18 +13,15 @@ manager's _NET_WORKAREA when it starts, as Windows takes it from the taskbar).
 usage: wine_desktop_test.py UNZIPPED_DIR REPO WINE_DIR [STARTS]"""
 
 import os
-import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from brimvex_wine import Wine  # noqa: E402
-from brimvex_desktop import Desktop  # noqa: E402
-from brimvex_e2e import (Brimvex, fail, fresh_workdir, main_guard, read_save, step,  # noqa: E402
-                         wait_for)
+from brimvex_desktop import Desktop, closed_at_once  # noqa: E402
+from brimvex_e2e import Brimvex, fail, fresh_workdir, main_guard, step, wait_for  # noqa: E402
 
 GAME_DIR, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 WINE_DIR = os.path.abspath(sys.argv[3])
@@ -77,35 +74,6 @@ def placed(x, wine, launcher, what):
         game.kill()
 
 
-def closed_at_once(x, wine, launcher):
-    workdir = fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
-    save = os.path.join(workdir, "savegame.dat")
-    lost = []
-    started = time.monotonic()
-    for run in range(STARTS):
-        if os.path.exists(save):
-            os.remove(save)
-        game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
-        try:
-            window = shown_window(x, game)
-            x.request_close(window)
-            try:
-                status = game.process.wait(15)
-            except subprocess.TimeoutExpired:  # the request was lost: the game runs on
-                lost.append(run)
-                print(f"   start {run}: the close request was not honoured", flush=True)
-                continue
-            saved = read_save(save)
-            if status != 0 or saved is None or saved[:2] != (0, 0):
-                fail(f"start {run}: status {status}, save {saved}")
-        finally:
-            game.kill()
-    print(f"   {STARTS} starts in {time.monotonic() - started:.1f} s, {len(lost)} requests "
-          "not honoured", flush=True)
-    if lost:
-        fail(f"{len(lost)} of {STARTS} first close requests were not honoured: starts {lost}")
-
-
 def main():
     wine = Wine(WINE_DIR)
     launcher = wine.launcher(EXE)
@@ -122,7 +90,10 @@ def main():
             if edge == "top":
                 with step(f"{STARTS} starts, each closed by one request as soon as the window "
                           "is there: status 0 and a valid save every time"):
-                    closed_at_once(x, wine, launcher)
+                    workdir = fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
+                    closed_at_once(
+                        x, lambda: Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT)),
+                        os.path.join(workdir, "savegame.dat"), STARTS, timeout=60)
         finally:
             wine.stop()
             x.close()
