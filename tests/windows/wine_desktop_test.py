@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The Windows build under Wine on a desktop where its window does not fit
-beside the panel: a 1366x768 screen with openbox and a 40-pixel panel, along
-the top and then along the bottom (Wine takes the work area from the window
-manager's _NET_WORKAREA when it starts, as Windows takes it from the taskbar).
+"""The Windows build under Wine on a 1366x768 screen: with no window manager,
+where a window is shown the moment it is made; then where its window does not
+fit beside the panel, with openbox and a 40-pixel panel along the top and then
+along the bottom (Wine takes the work area from the window manager's
+_NET_WORKAREA when it starts, as Windows takes it from the taskbar).
 
-  placed   the window, frame and all, at the work area's top edge, centred
-           across it: its title bar never under the panel;
+  placed   the window shown where it stays (never first elsewhere), frame
+           and all at the work area's top edge, centred across it: its title
+           bar never under the panel;
   closed   STARTS starts, each closed by one close request sent as soon as the
            window is there (no second request): each must end the game with
            status 0 and a valid save.
@@ -36,17 +38,27 @@ FRAME_SLACK = 4
 
 
 def shown_window(x, game):
+    """The game's window as soon as it is shown, and where it was shown."""
     def find():
         game.check_alive("its window")
-        found = [w for w, g in x.search() if g[2] >= 640]
+        found = [(w, g) for w, g in x.search() if g[2] >= 640]
         return found[0] if found else None
-    return wait_for("the game's window", find, timeout=60, interval=0.005)
+    return wait_for("the game's window", find, timeout=60, interval=0.002)
 
 
-def check_at_top(x, window, what):
-    """The frame starts at the work area's top (the window is higher than the
-    work area), centred across it, wholly on the screen."""
-    x.settled_geometry(window)
+def check_stays(x, window, first, what):
+    """Shown where it stays, not first elsewhere and then moved."""
+    settled = x.settled_geometry(window)
+    if settled[:2] != first[:2]:
+        fail(f"{what}: the window was shown at {first[0]},{first[1]} and then moved to "
+             f"{settled[0]},{settled[1]}")
+    return settled
+
+
+def check_at_top(x, window, first, what):
+    """Shown where it stays; the frame at the work area's top (the window is
+    higher than the work area), centred across it."""
+    check_stays(x, window, first, what)
     left, top, width, height = x.frame_of(window)
     al, at, aw, ah = x.work_area()
     print(f"   {what}: frame {left},{top} {width}x{height}; work area {al},{at} {aw}x{ah}",
@@ -61,12 +73,12 @@ def check_at_top(x, window, what):
              f"work area {al}..{al + aw}")
 
 
-def placed(x, wine, launcher, what):
+def placed(x, wine, launcher, what, check=check_at_top):
     workdir = fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
     game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
     try:
-        window = shown_window(x, game)
-        check_at_top(x, window, what)
+        window, first = shown_window(x, game)
+        check(x, window, first, what)
         x.request_close(window)
         if game.wait_exit("the close request", timeout=30) != 0:
             fail("non-zero exit status after the close request")
@@ -77,6 +89,17 @@ def placed(x, wine, launcher, what):
 def main():
     wine = Wine(WINE_DIR)
     launcher = wine.launcher(EXE)
+    # With no window manager the window is shown the moment it is made, so a
+    # window placed only afterwards would be seen jumping there.
+    x = Desktop("none", WIDTH, HEIGHT)
+    try:
+        with step(f"no window manager at {WIDTH}x{HEIGHT}: the Wine prefix is ready"):
+            wine.boot(x)
+        with step("the window is shown where it stays, not first elsewhere"):
+            placed(x, wine, launcher, "no window manager", check=check_stays)
+    finally:
+        wine.stop()
+        x.close()
     for edge in ("top", "bottom"):
         # Wine reads the work area when it starts: the panel is there first.
         x = Desktop("openbox", WIDTH, HEIGHT, panel_at=edge)

@@ -36,9 +36,11 @@ ScreenRect workArea(sf::WindowHandle window);
 FrameExtents frameExtents(sf::WindowHandle window);
 
 // Has the next window of that size made at that place (its frame's top-left
-// corner) rather than where the graphics library would put it, for the window
-// managers that keep the place a window is first shown at. Whether it will:
-// not on Windows, where a window can be moved once it is there.
+// corner) rather than where the graphics library would put it, so that it is
+// never shown elsewhere first, and for the window managers that keep the place
+// a window is first shown at. On Windows, where the window's frame is known
+// while it is made, the place is reckoned then, in the work area of its
+// monitor, and `position` is not used. Whether it will.
 bool placeNextWindow(sf::Vector2i position, sf::Vector2u size);
 
 // Arms what ends the run from outside. A termination request (a logout, the
