@@ -45,6 +45,38 @@ bool createSyncedWindow(sf::RenderWindow& window, const sf::VideoMode& mode, sf:
     return !vsyncRefused;
 }
 
+// The graphics library asks for a place of its own, which the desktops that
+// honour it may show partly off the screen: the game puts its window in the
+// middle of the work area itself, frame and all. Asked before the window is
+// made, for the desktops that keep the place a window is made at (there the
+// frame is not known yet); once it is there, the window moves only when its
+// frame puts it elsewhere, or when the early place could not be asked for.
+class WindowPlacer {
+public:
+    void beforeMaking(sf::Vector2u size) {
+        const ScreenRect area = workArea(0);
+        if (area.width > 0 && area.height > 0) {
+            early = placeInWorkArea(area, FrameExtents(), size);
+            asked = placeNextWindow(early, size);
+        }
+    }
+    void afterMaking(sf::RenderWindow& window) const {
+        const sf::WindowHandle handle = window.getSystemHandle();
+        const ScreenRect area = workArea(handle);
+        if (area.width <= 0 || area.height <= 0) {
+            return;
+        }
+        const sf::Vector2i place = placeInWorkArea(area, frameExtents(handle), window.getSize());
+        if (!asked || place != early) {
+            window.setPosition(place);
+        }
+    }
+
+private:
+    sf::Vector2i early;
+    bool asked = false;
+};
+
 }  // namespace
 
 Game::Game(bool fullscreen, float step)
@@ -84,8 +116,15 @@ void Game::createWindow() {
     if (fullscreen) {
         style |= sf::Style::Fullscreen;
     }
+    WindowPlacer placer;
+    if (!fullscreen) {
+        placer.beforeMaking(sf::Vector2u(mode.width, mode.height));
+    }
     if (!createSyncedWindow(window, mode, style)) {
         clock->vsyncUnavailable();
+    }
+    if (!fullscreen) {
+        placer.afterMaking(window);
     }
     if (icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE)) {
         window.setIcon(ICON_SIZE, ICON_SIZE, icon.getPixelsPtr());

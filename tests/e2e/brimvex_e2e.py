@@ -136,12 +136,12 @@ def _ignore_x_error(error, request):
     error on a request that had no reply is no failure of the test."""
 
 
-def start_xvfb(prefix=()):
-    """Starts a private Xvfb (under the given command prefix, e.g. taskset);
-    returns the process and its display name."""
+def start_xvfb(prefix=(), screen="1280x1024"):
+    """Starts a private Xvfb (under the given command prefix, e.g. taskset)
+    with a screen of that size; returns the process and its display name."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
-        [*prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+        [*prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x24",
          "-nolisten", "tcp"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -162,8 +162,11 @@ class XServer:
     """A private Xvfb, an Xlib connection to it, and real input through the
     XTEST extension: the server sees real key and button events."""
 
-    def __init__(self):
-        self.process, self.name = start_xvfb()
+    def __init__(self, screen="1280x1024"):
+        self.process, self.name = start_xvfb(screen=screen)
+        self.connect()
+
+    def connect(self):
         try:
             self.display = Xlib.display.Display(self.name)
         except Xlib.error.DisplayError as error:

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <SFML/Window/WindowHandle.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "app/WindowPlacement.h"
+
 class Game;
 
 // The one place where Linux and Windows differ: the message box, the display
-// check, what ends a run from outside, and the few file operations the save
-// needs. Each system's side is chosen at build time (posix/, win32/).
+// check and the desktop's work area, what ends a run from outside, and the few
+// file operations the save needs. Each system's side is chosen at build time (posix/, win32/).
 
 // Shows the text in a modal box with the caption and one OK button, and waits
 // until it is dismissed. With no display to show it on, the text goes to the
@@ -20,6 +23,26 @@ void showMessageBox(const std::string& caption, const std::string& text);
 // leaves resets itself, and the graphics library's own connection, made a
 // moment later, would fail during the reset.
 bool displayAvailable();
+
+// The part of the screen that the window may take: the desktop's work area
+// (the screen less its panels and taskbars) where the desktop tells it, else
+// the whole screen. On X the work area that the window manager sets on the root
+// window (_NET_WORKAREA), on Windows that of the window's monitor. Empty when
+// no display can be reached.
+ScreenRect workArea(sf::WindowHandle window);
+
+// The title bar and borders that the desktop draws around the window, as far
+// as it tells now (on X the window manager's _NET_FRAME_EXTENTS); none where
+// it tells nothing.
+FrameExtents frameExtents(sf::WindowHandle window);
+
+// Has the next window of that size made at that place (its frame's top-left
+// corner) rather than where the graphics library would put it, so that it is
+// never shown elsewhere first, and for the window managers that keep the place
+// a window is first shown at. On Windows, where the window's frame is known
+// while it is made, the place is reckoned then, in the work area of its
+// monitor, and `position` is not used. Whether it will.
+bool placeNextWindow(sf::Vector2i position, sf::Vector2u size);
 
 // Arms what ends the run from outside. A termination request (a logout, the
 // terminal closing, Ctrl-C) is only noted, for the loop to end the game as the

@@ -1,15 +1,59 @@
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/platform/Platform.h"
 
 namespace {
 
-// Kept open for the whole run and never used: while it is there, the X server
-// always has a client, so it never resets under the game's own connections.
+// Kept open for the whole run: while it is there, the X server always has a
+// client, so it never resets under the game's own connections. The work area
+// and the window's frame are read through it.
 Display* held = nullptr;
+
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The items of a property of 32-bit cardinals (Xlib hands each as a long):
+// none where the property is missing or of another kind. A window that went
+// away meanwhile is no error that ends the game.
+std::vector<long> cardinals(Display* display, Window window, const char* name) {
+    std::vector<long> values;
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None) {
+        return values;
+    }
+    XSync(display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreError);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        if (type == XA_CARDINAL && format == 32) {
+            const long* items = reinterpret_cast<const long*>(data);
+            values.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return values;
+}
+
+Display* connection() {
+    if (held == nullptr) {
+        displayAvailable();
+    }
+    return held;
+}
 
 }  // namespace
 
@@ -31,4 +75,30 @@ bool displayAvailable() {
     }
     held = display;
     return true;
+}
+
+ScreenRect workArea(sf::WindowHandle) {
+    Display* display = connection();
+    if (display == nullptr) {
+        return ScreenRect();
+    }
+    const int screen = DefaultScreen(display);
+    const ScreenRect whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    const Window root = RootWindow(display, screen);
+    const std::vector<long> areas = cardinals(display, root, "_NET_WORKAREA");
+    const std::vector<long> current = cardinals(display, root, "_NET_CURRENT_DESKTOP");
+    return chooseWorkArea(areas.data(), areas.size(), current.empty() ? 0 : current[0], whole);
+}
+
+FrameExtents frameExtents(sf::WindowHandle window) {
+    Display* display = connection();
+    if (display == nullptr) {
+        return FrameExtents();
+    }
+    const std::vector<long> extents = cardinals(display, window, "_NET_FRAME_EXTENTS");
+    if (extents.size() < 4) {
+        return FrameExtents();
+    }
+    return FrameExtents{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                        static_cast<int>(extents[2]), static_cast<int>(extents[3])};
 }
