@@ -152,7 +152,7 @@ EOF
     if ! cmake --build "$copy/build" -j "$jobs" > "$log" 2>&1; then
         verdict=broken
     elif ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 --repeat until-pass:2 --stop-on-failure \
-        -LE 'e2e|install|bench|format' >> "$log" 2>&1; then
+        -LE 'e2e|install|bench|format|deb|mutation' >> "$log" 2>&1; then
         verdict=caught
     elif [[ $flags == *e2e* ]] && ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 600 --repeat until-pass:2 \
         --stop-on-failure -L e2e >> "$log" 2>&1; then
@@ -197,7 +197,7 @@ for pid in "${pids[@]}"; do
 done
 for copy in "${copies[@]}"; do
     if ! ctest --test-dir "$copy/build" -j "$jobs" --timeout 300 --repeat until-pass:2 \
-        -LE 'e2e|install|bench|format' > "$copy/baseline.log" 2>&1; then
+        -LE 'e2e|install|bench|format|deb|mutation' > "$copy/baseline.log" 2>&1; then
         echo "the unchanged tree fails its suite; see $copy/baseline.log" >&2
         exit 1
     fi
