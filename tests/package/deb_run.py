@@ -34,7 +34,9 @@ if args[:1] == ["--display"]:
 
     if not os.environ.get("DISPLAY"):
         sys.exit("deb_run.py: --display, but DISPLAY is not set")
-    brimvex_e2e.start_xvfb = lambda prefix=(): (GivenServer(), os.environ["DISPLAY"])
+    # The given server's screen is whatever xvfb-run made: the size asked for
+    # is not ours to choose.
+    brimvex_e2e.start_xvfb = lambda prefix=(), screen=None: (GivenServer(), os.environ["DISPLAY"])
 ROOT, PLAYER_DIR, SCREENSHOT = (os.path.abspath(a) for a in args[:3])
 LAUNCHER = os.path.join(ROOT, "usr", "games", "brimvex")
 DATA = os.path.join(ROOT, "usr", "share", "games", "brimvex", "data")
