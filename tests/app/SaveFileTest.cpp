@@ -332,6 +332,9 @@ TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
         {"relative link", "scores/best.dat", nullptr, "scores/best.dat", true},
         {"absolute link", "ABS/scores/best.dat", nullptr, "scores/best.dat", true},
         {"chain of two links", "scores/link.dat", "best.dat", "scores/best.dat", true},
+        {"chain ending in an absolute link", "scores/link.dat", "ABS/scores/best.dat",
+         "scores/best.dat", true},
+        {"link to a one-letter name", "b", nullptr, "b", true},
         {"link to a file not made yet", "scores/best.dat", nullptr, "scores/best.dat", false},
     };
     for (const Case& c : cases) {
@@ -344,7 +347,11 @@ TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
         }
         fs::create_symlink(link, "savegame.dat");
         if (c.second != nullptr) {
-            fs::create_symlink(c.second, "scores/link.dat");
+            std::string second = c.second;
+            if (second.rfind("ABS/", 0) == 0) {
+                second = (scratch.path / second.substr(4)).string();
+            }
+            fs::create_symlink(second, "scores/link.dat");
         }
         if (c.targetExists) {
             std::ofstream(c.target, std::ios::binary) << "old";
