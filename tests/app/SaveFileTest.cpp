@@ -263,21 +263,29 @@ TEST(SaveFile, ASaveThatCannotTakeThePlaceOfWhatStandsThereLeavesNoScratch) {
 }
 
 TEST(SaveFile, AStuckHolderOfTheLockHoldsTheSaveBackOnlyForAWhile) {
-    // Another game's save holds the directory's lock: this one waits for it,
+    // Another game's save holds the lock of the directory the save is in
+    // (where a link points, for a save that is one): this one waits for it,
     // and goes on without it once the holder is plainly stuck.
-    ScratchDir scratch;
-    writeFile(validFile(500, 3));
-    const int holder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    Game game(false, 0.0125f);
-    game.hiscore = 900;
-    game.hilevel = 4;
-    std::thread save([&game] { game.writeSave(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(readFile(), validFile(500, 3));
-    save.join();
-    close(holder);
-    EXPECT_EQ(readFile(), validFile(900, 4));
+    for (const char* dir : {".", "scores"}) {
+        SCOPED_TRACE(dir);
+        ScratchDir scratch;
+        if (std::string(dir) != ".") {
+            std::filesystem::create_directory(dir);
+            std::filesystem::create_symlink(std::string(dir) + "/best.dat", "savegame.dat");
+        }
+        writeFile(validFile(500, 3));
+        const int holder = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        Game game(false, 0.0125f);
+        game.hiscore = 900;
+        game.hilevel = 4;
+        std::thread save([&game] { game.writeSave(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(readFile(), validFile(500, 3));
+        save.join();
+        close(holder);
+        EXPECT_EQ(readFile(), validFile(900, 4));
+    }
 }
 
 // Links planted where the save makes its scratch files, pointing at another
