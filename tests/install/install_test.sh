@@ -130,9 +130,14 @@ env -u DISPLAY HOME="$home" XDG_DATA_HOME="$xdg" "$launcher" -v > /dev/null 2>&1
 mine="$scratch/mine"
 mkdir -p "$mine/brimvex/data"
 touch "$mine/brimvex/data/keep"
-if env -u DISPLAY HOME="$home" XDG_DATA_HOME="$mine" "$launcher" -v > /dev/null 2>&1; then
-    fail "launcher ran over a directory in the way of the data link"
-fi
+# The player is told what is in the way, and the launcher fails as the game does.
+status=0
+env -u DISPLAY HOME="$home" XDG_DATA_HOME="$mine" "$launcher" -v > "$scratch/out" 2> "$scratch/err" ||
+    status=$?
+[ "$status" -ne 0 ] || fail "launcher ran over a directory in the way of the data link"
+[ "$status" -eq 1 ] || fail "a directory in the way gave status $status, not 1"
+grep -qxF "brimvex: $mine/brimvex/data is in the way: move it aside so that it can link to $(cd "$data" && pwd -P)" \
+    "$scratch/err" || fail "a directory in the way was not named: $(cat "$scratch/err")"
 [ -f "$mine/brimvex/data/keep" ] || fail "the user's own data directory was touched"
 
 # Options are passed on unchanged: an unknown one is refused by the game itself.
