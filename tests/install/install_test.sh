@@ -140,6 +140,26 @@ grep -qxF "brimvex: $mine/brimvex/data is in the way: move it aside so that it c
     "$scratch/err" || fail "a directory in the way was not named: $(cat "$scratch/err")"
 [ -f "$mine/brimvex/data/keep" ] || fail "the user's own data directory was touched"
 
+# A copy of the install that lost its data, or its game, says which and fails.
+for part in data game; do
+    broken="$scratch/broken $part"
+    cp -R "$prefix" "$broken"
+    chmod -R u+w "$broken"
+    if [ $part = data ]; then
+        rm -rf "$broken/$gamedatadir/data"
+        expected="brimvex: the game's data is missing: $broken/$bindir/"
+    else
+        rm -f "$broken/$gamedir/brimvex"
+        expected="brimvex: the game is missing: $broken/$bindir/"
+    fi
+    status=0
+    env -u DISPLAY HOME="$home" "$broken/$bindir/brimvex" -v > "$scratch/out" 2> "$scratch/err" ||
+        status=$?
+    [ "$status" -eq 1 ] || fail "an install without its $part gave status $status, not 1"
+    grep -qF "$expected" "$scratch/err" || fail "a missing $part was not named: $(cat "$scratch/err")"
+    rm -rf "$broken"
+done
+
 # Options are passed on unchanged: an unknown one is refused by the game itself.
 status=0
 env -u DISPLAY HOME="$home" "$launcher" --no-such-option > "$scratch/out" 2> "$scratch/err" ||
