@@ -30,7 +30,6 @@ bool PausedState::init(PlayScene* owner, Game&) {
     title = font.createText(CENTRE_X, titleTop, "PAUSED GAME", TextAlign::Center);
     title->setColor(palette::menuTitle);
     list.build(font, CENTRE_X, titleTop + h + 2, {"Resume", "Quit"});
-    list.select(RESUME);
     latch = true;
     return true;
 }

@@ -38,7 +38,6 @@ bool MainState::init(MenuScene* owner, Game& game) {
     scene = owner;
     list.build(scene->defaultFont, CENTRE_X, FIRST_ITEM_Y,
                {"Start Game", "Practice", displayModeText(game.fullscreen), "Credits", "Exit"});
-    list.select(START_GAME);
     hiscoreText = scene->defaultFont.createText(
         CENTRE_X, HISCORE_Y, hiscoreLine(game.hiscore, game.hilevel), TextAlign::Center);
     return true;

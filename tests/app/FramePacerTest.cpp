@@ -56,11 +56,14 @@ TEST(FramePacer, FramesFasterThanAnyScreenStartPacing) {
 }
 
 TEST(FramePacer, OnlyFramesFasterThanA400HzScreenCount) {
-    // A 360 Hz screen's synced frames are left alone; 500 a second cannot be a screen.
+    // A 360 Hz screen's synced frames are left alone, and so are a 400 Hz
+    // one's; 500 a second cannot be a screen.
     const struct {
         sf::Int64 frameUs;
         bool paces;
-    } cases[] = {{1000000 / 360, false}, {1000000 / 500, true}};
+    } cases[] = {{1000000 / 360, false},
+                 {FramePacer::fastestRefreshMicroseconds, false},
+                 {1000000 / 500, true}};
     for (const auto& k : cases) {
         FramePacer pacer;
         for (int i = 1; i <= 200; ++i) {
@@ -82,6 +85,24 @@ TEST(FramePacer, AnOccasionalFastFrameDoesNotCount) {
         loop.frame(i % 10 == 0 ? 7000 : 500);
     }
     EXPECT_FALSE(loop.pacer.isPacing());
+}
+
+TEST(FramePacer, OnlyFastFramesInARowCount) {
+    // The count starts again after every slow frame: one short of the run
+    // after it is not enough.
+    for (const int fastAfterSlow :
+         {FramePacer::fastFramesToPace - 1, FramePacer::fastFramesToPace}) {
+        ScriptedLoop loop;
+        for (int i = 0; i < 5; ++i) {
+            loop.frame(500);
+        }
+        loop.frame(7000);
+        for (int i = 0; i < fastAfterSlow; ++i) {
+            loop.frame(500);
+        }
+        EXPECT_EQ(loop.pacer.isPacing(), fastAfterSlow == FramePacer::fastFramesToPace)
+            << fastAfterSlow;
+    }
 }
 
 // Each row is a run of frames after the schedule began: the work of each

@@ -1,14 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -61,6 +65,12 @@ std::vector<std::string> strays(const std::filesystem::path& dir, const std::str
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// How many files this process holds open.
+std::size_t openFiles() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
 }
 
 void saveAs(std::int32_t score, std::int32_t level) {
@@ -141,12 +151,18 @@ TEST(SaveFile, WriteReplacesWithExactlySixteenBytes) {
     Game game(false, 0.0125f);
     game.hiscore = 987654;
     game.hilevel = 12;
+    // A file left open by every save runs the game out of files in a long
+    // session, and from then on no save is written.
+    const std::size_t filesBefore = openFiles();
     game.writeSave();
+    game.writeSave();
+    EXPECT_EQ(openFiles(), filesBefore);
     EXPECT_EQ(readFile(), validFile(987654, 12));
     EXPECT_EQ(strays(scratch.path, "savegame.dat"), std::vector<std::string>{});
 
     Game again(false, 0.0125f);
     again.readSave();
+    EXPECT_EQ(openFiles(), filesBefore);
     EXPECT_EQ(again.hiscore, 987654);
     EXPECT_EQ(again.hilevel, 12);
 }
@@ -235,6 +251,43 @@ TEST(SaveFile, AWriteThatFailsKeepsTheOldFileAndLeavesNoScratch) {
     EXPECT_EQ(strays(scratch.path, "savegame.dat"), std::vector<std::string>{});
 }
 
+TEST(SaveFile, ASaveThatCannotTakeThePlaceOfWhatStandsThereLeavesNoScratch) {
+    // A directory of the player's own under the save's name: the record
+    // cannot be moved over it, and the directory stays as it was.
+    ScratchDir scratch;
+    std::filesystem::create_directory("savegame.dat");
+    std::ofstream("savegame.dat/keep") << "mine";
+    saveAs(900, 4);
+    EXPECT_TRUE(std::filesystem::exists("savegame.dat/keep"));
+    EXPECT_EQ(strays(scratch.path, "savegame.dat"), std::vector<std::string>{});
+}
+
+TEST(SaveFile, AStuckHolderOfTheLockHoldsTheSaveBackOnlyForAWhile) {
+    // Another game's save holds the lock of the directory the save is in
+    // (where a link points, for a save that is one): this one waits for it,
+    // and goes on without it once the holder is plainly stuck.
+    for (const char* dir : {".", "scores"}) {
+        SCOPED_TRACE(dir);
+        ScratchDir scratch;
+        if (std::string(dir) != ".") {
+            std::filesystem::create_directory(dir);
+            std::filesystem::create_symlink(std::string(dir) + "/best.dat", "savegame.dat");
+        }
+        writeFile(validFile(500, 3));
+        const int holder = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        Game game(false, 0.0125f);
+        game.hiscore = 900;
+        game.hilevel = 4;
+        std::thread save([&game] { game.writeSave(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(readFile(), validFile(500, 3));
+        save.join();
+        close(holder);
+        EXPECT_EQ(readFile(), validFile(900, 4));
+    }
+}
+
 // Links planted where the save makes its scratch files, pointing at another
 // file of the player's (and at one not made yet), in a directory others may
 // write: neither file is touched, the save is a plain file with the record,
@@ -287,6 +340,9 @@ TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
         {"relative link", "scores/best.dat", nullptr, "scores/best.dat", true},
         {"absolute link", "ABS/scores/best.dat", nullptr, "scores/best.dat", true},
         {"chain of two links", "scores/link.dat", "best.dat", "scores/best.dat", true},
+        {"chain ending in an absolute link", "scores/link.dat", "ABS/scores/best.dat",
+         "scores/best.dat", true},
+        {"link to a one-letter name", "b", nullptr, "b", true},
         {"link to a file not made yet", "scores/best.dat", nullptr, "scores/best.dat", false},
     };
     for (const Case& c : cases) {
@@ -299,7 +355,11 @@ TEST(SaveFile, ThroughASymbolicLinkTheFileItPointsToIsReplacedAndTheLinkStays) {
         }
         fs::create_symlink(link, "savegame.dat");
         if (c.second != nullptr) {
-            fs::create_symlink(c.second, "scores/link.dat");
+            std::string second = c.second;
+            if (second.rfind("ABS/", 0) == 0) {
+                second = (scratch.path / second.substr(4)).string();
+            }
+            fs::create_symlink(second, "scores/link.dat");
         }
         if (c.targetExists) {
             std::ofstream(c.target, std::ios::binary) << "old";

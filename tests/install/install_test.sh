@@ -130,10 +130,35 @@ env -u DISPLAY HOME="$home" XDG_DATA_HOME="$xdg" "$launcher" -v > /dev/null 2>&1
 mine="$scratch/mine"
 mkdir -p "$mine/brimvex/data"
 touch "$mine/brimvex/data/keep"
-if env -u DISPLAY HOME="$home" XDG_DATA_HOME="$mine" "$launcher" -v > /dev/null 2>&1; then
-    fail "launcher ran over a directory in the way of the data link"
-fi
+# The player is told what is in the way, and the launcher fails as the game does.
+status=0
+env -u DISPLAY HOME="$home" XDG_DATA_HOME="$mine" "$launcher" -v > "$scratch/out" 2> "$scratch/err" ||
+    status=$?
+[ "$status" -ne 0 ] || fail "launcher ran over a directory in the way of the data link"
+[ "$status" -eq 1 ] || fail "a directory in the way gave status $status, not 1"
+grep -qxF "brimvex: $mine/brimvex/data is in the way: move it aside so that it can link to $(cd "$data" && pwd -P)" \
+    "$scratch/err" || fail "a directory in the way was not named: $(cat "$scratch/err")"
 [ -f "$mine/brimvex/data/keep" ] || fail "the user's own data directory was touched"
+
+# A copy of the install that lost its data, or its game, says which and fails.
+for part in data game; do
+    broken="$scratch/broken $part"
+    cp -R "$prefix" "$broken"
+    chmod -R u+w "$broken"
+    if [ $part = data ]; then
+        rm -rf "$broken/$gamedatadir/data"
+        expected="brimvex: the game's data is missing: $broken/$bindir/"
+    else
+        rm -f "$broken/$gamedir/brimvex"
+        expected="brimvex: the game is missing: $broken/$bindir/"
+    fi
+    status=0
+    env -u DISPLAY HOME="$home" "$broken/$bindir/brimvex" -v > "$scratch/out" 2> "$scratch/err" ||
+        status=$?
+    [ "$status" -eq 1 ] || fail "an install without its $part gave status $status, not 1"
+    grep -qF "$expected" "$scratch/err" || fail "a missing $part was not named: $(cat "$scratch/err")"
+    rm -rf "$broken"
+done
 
 # Options are passed on unchanged: an unknown one is refused by the game itself.
 status=0

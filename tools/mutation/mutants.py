@@ -144,8 +144,16 @@ def shifted_int(spelling: str, delta: int):
     match = re.fullmatch(r"(0[xX][0-9a-fA-F]+|[0-9]+)([uUlL]*)", spelling)
     if not match:
         return None
-    value = int(match.group(1), 0) + delta
-    digits = hex(value) if match.group(1).lower().startswith("0x") and value >= 0 else str(value)
+    literal = match.group(1)
+    # A leading zero makes C++ read the digits as octal (file modes: 0666).
+    octal = len(literal) > 1 and literal[0] == "0" and literal[1] not in "xX"
+    value = int(literal, 8 if octal else 0) + delta
+    if literal.lower().startswith("0x") and value >= 0:
+        digits = hex(value)
+    elif octal and value >= 0:
+        digits = "0" + format(value, "o")
+    else:
+        digits = str(value)
     return digits + match.group(2)
 
 
