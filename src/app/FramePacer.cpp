@@ -1,26 +1,26 @@
 #include "app/FramePacer.h"
 
-sf::Time FramePacer::waitAfter(sf::Time shownAt) {
+sf::Time FramePacer::waitBeforeShowing(sf::Time readyAt) {
     if (!pacing) {
-        watchForIgnoredVsync(shownAt);
+        watchForIgnoredVsync(readyAt);
         if (!pacing) {
             return sf::Time::Zero;
         }
     }
     if (!scheduled) {
-        startScheduleAt(shownAt);
+        startScheduleAt(readyAt);
         return sf::Time::Zero;
     }
     ++framesScheduled;
-    const sf::Time due = passDue(framesScheduled);
-    if (shownAt > passDue(framesScheduled + 1)) {
-        startScheduleAt(shownAt);
+    const sf::Time due = frameDue(framesScheduled);
+    if (readyAt > frameDue(framesScheduled + 1)) {
+        startScheduleAt(readyAt);
         return sf::Time::Zero;
     }
-    return shownAt < due ? due - shownAt : sf::Time::Zero;
+    return readyAt < due ? due - readyAt : sf::Time::Zero;
 }
 
-sf::Time FramePacer::passDue(sf::Int64 frames) const {
+sf::Time FramePacer::frameDue(sf::Int64 frames) const {
     return scheduleStart + sf::microseconds(frames * 1000000 / framesPerSecond);
 }
 
@@ -30,9 +30,9 @@ void FramePacer::startScheduleAt(sf::Time now) {
     framesScheduled = 0;
 }
 
-void FramePacer::watchForIgnoredVsync(sf::Time shownAt) {
-    const bool fast = shownAt - lastShown < sf::microseconds(fastestRefreshMicroseconds);
-    lastShown = shownAt;
+void FramePacer::watchForIgnoredVsync(sf::Time readyAt) {
+    const bool fast = readyAt - lastReady < sf::microseconds(fastestRefreshMicroseconds);
+    lastReady = readyAt;
     fastFrames = fast ? fastFrames + 1 : 0;
     pacing = fastFrames >= fastFramesToPace;
 }

@@ -8,17 +8,17 @@
 // mean vsync is ignored, and from then on the loop holds the frames to 60 a
 // second. The fixed-step update timing does not depend on any of this.
 //
-// The frames keep to a fixed schedule: each pass starts one frame period after
-// the previous pass was due, not after the previous wait ended, so a late
+// The frames keep to a fixed schedule: each frame is shown one frame period
+// after the previous one was due, not after the previous wait ended, so a late
 // wake-up or a slow frame is made up by the next wait instead of slowing the
 // game's frame rate. A game more than a frame behind (a stall, a suspended
 // machine) starts a new schedule rather than rushing to catch up.
 class FramePacer {
 public:
-    // Called after each shown frame with the time it was shown, on a clock
-    // that only goes forward; returns how long the loop should wait before
-    // the next pass.
-    sf::Time waitAfter(sf::Time shownAt);
+    // Called for each frame drawn and ready to show, with the time it was
+    // ready, on a clock that only goes forward; returns how long the loop
+    // should wait before showing it.
+    sf::Time waitBeforeShowing(sf::Time readyAt);
 
     // Pace from now on, e.g. when the window said it cannot sync.
     void forcePacing() { pacing = true; }
@@ -30,16 +30,16 @@ public:
     static constexpr int fastFramesToPace = 30;
 
 private:
-    // When the pass after `frames` frames of the current schedule is due.
-    sf::Time passDue(sf::Int64 frames) const;
+    // When the frame `frames` frames into the current schedule is due.
+    sf::Time frameDue(sf::Int64 frames) const;
     void startScheduleAt(sf::Time now);
-    void watchForIgnoredVsync(sf::Time shownAt);
+    void watchForIgnoredVsync(sf::Time readyAt);
 
     bool pacing = false;
     bool scheduled = false;
     int fastFrames = 0;
     // The first frame is counted from the clock's start.
-    sf::Time lastShown;
+    sf::Time lastReady;
     // The schedule: its start and the number of frame periods since. Each due
     // time is counted from the start, so 60 frames span exactly one second.
     sf::Time scheduleStart;

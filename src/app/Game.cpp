@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <SFML/OpenGL.hpp>
 #include <SFML/Window/Event.hpp>
 #include <cstdlib>
 #include <iostream>
@@ -181,9 +182,20 @@ bool Game::pass() {
     }
     window.clear(sf::Color(0, 0, 0, 255));
     scene->draw(window);
-    window.display();
-    clock->frameShown();
+    showWhenDue();
     return true;
+}
+
+// Where the game paces its own frames, a frame is drawn to the end first and
+// then waits for its time, the way a synced display holds it: only the copy to
+// the screen is left, so frames reach the screen on a steady beat however long
+// each took to draw.
+void Game::showWhenDue() {
+    if (clock->pacesFrames()) {
+        glFinish();
+    }
+    clock->frameReady();
+    window.display();
 }
 
 void Game::handleEvent(const sf::Event& event) {

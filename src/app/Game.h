@@ -73,6 +73,8 @@ public:
 private:
     // What the window's close request does: the window goes, the save is written.
     void closeAndSave();
+    // Shows the frame just drawn, once the clock says it is due.
+    void showWhenDue();
 
     float accumulator = 0.0f;
 };

@@ -10,8 +10,13 @@ public:
     // call (since construction for the first) and starts measuring again.
     virtual float restart() = 0;
 
-    // Called right after a frame was shown; may block to pace the frames.
-    virtual void frameShown() = 0;
+    // Called when a frame is drawn and about to be shown; may block until the
+    // frame is due, to pace the frames.
+    virtual void frameReady() = 0;
+
+    // True while frameReady holds the frames to the clock's own schedule; the
+    // loop then finishes drawing before it asks, so that only showing is left.
+    virtual bool pacesFrames() const { return false; }
 
     // Called when a new window reports that it cannot sync to the display;
     // the clock may then pace the frames itself.

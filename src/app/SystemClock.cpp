@@ -7,11 +7,11 @@ float SystemClock::restart() {
     return updateClock.restart().asSeconds();
 }
 
-void SystemClock::frameShown() {
-    const sf::Time shownAt = frameClock.getElapsedTime();
-    const sf::Time wait = pacer.waitAfter(shownAt);
+void SystemClock::frameReady() {
+    const sf::Time readyAt = frameClock.getElapsedTime();
+    const sf::Time wait = pacer.waitBeforeShowing(readyAt);
     if (wait > sf::Time::Zero) {
-        waitUntil(shownAt + wait);
+        waitUntil(readyAt + wait);
     }
 }
 

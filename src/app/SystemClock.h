@@ -9,7 +9,8 @@
 class SystemClock : public LoopClock {
 public:
     float restart() override;
-    void frameShown() override;
+    void frameReady() override;
+    bool pacesFrames() const override { return pacer.isPacing(); }
     void vsyncUnavailable() override { pacer.forcePacing(); }
 
 private:

@@ -9,14 +9,15 @@ namespace {
 
 const sf::Int64 PERIOD_US = 1000000 / 60;  // 16666 µs, rounded down
 
-// A main loop on a scripted clock: each frame's work takes a chosen time, then
-// the loop waits what the pacer asked for, waking up a chosen time late.
+// A main loop on a scripted clock: each frame's drawing takes a chosen time,
+// then the loop waits what the pacer asked for, waking up a chosen time late,
+// and shows the frame (in no time).
 class ScriptedLoop {
 public:
-    // Shows a frame after `workUs` of work; returns the wait asked for, in µs.
+    // Draws a frame in `workUs` and shows it; returns the wait asked for, in µs.
     sf::Int64 frame(sf::Int64 workUs, sf::Int64 wokeLateUs = 0) {
         now += sf::microseconds(workUs);
-        const sf::Int64 wait = pacer.waitAfter(now).asMicroseconds();
+        const sf::Int64 wait = pacer.waitBeforeShowing(now).asMicroseconds();
         now += sf::microseconds(wait + wokeLateUs);
         return wait;
     }
@@ -39,7 +40,7 @@ ScriptedLoop pacedLoop() {
 TEST(FramePacer, WorkingVsyncIsLeftAlone) {
     FramePacer pacer;
     for (int i = 0; i < 200; ++i) {
-        EXPECT_EQ(pacer.waitAfter(sf::microseconds(i * 1000000 / 144)), sf::Time::Zero);
+        EXPECT_EQ(pacer.waitBeforeShowing(sf::microseconds(i * 1000000 / 144)), sf::Time::Zero);
     }
     EXPECT_FALSE(pacer.isPacing());
 }
@@ -67,7 +68,7 @@ TEST(FramePacer, OnlyFramesFasterThanA400HzScreenCount) {
     for (const auto& k : cases) {
         FramePacer pacer;
         for (int i = 1; i <= 200; ++i) {
-            pacer.waitAfter(sf::microseconds(i * k.frameUs));
+            pacer.waitBeforeShowing(sf::microseconds(i * k.frameUs));
         }
         EXPECT_EQ(pacer.isPacing(), k.paces) << k.frameUs;
     }
@@ -132,8 +133,8 @@ TEST_P(FramePacerSchedule, WaitsUntilTheNextPassIsDue) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, FramePacerSchedule,
     testing::Values(
-        // The first frame of the schedule asked for no wait, so the next pass
-        // is due one period after it was shown, whatever the work takes.
+        // The first frame of the schedule asked for no wait, so the next frame
+        // is due one period after it was ready, whatever the work takes.
         ScheduleCase{"Steady", {3000, 3000, 5000}, {0, 0, 0}, {13666, 13667, 11667}},
         // A wake-up 900 µs late is taken off the next wait, not added to the
         // frame period.
@@ -152,17 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
             "OversleptRestartsTheSchedule", {3000, 3000, 3000}, {40000, 0, 0}, {13666, 0, 13666}}),
     [](const testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
 
-// Over a minute of frames of uneven work and uneven wake-ups, every 60th pass
+// Over a minute of frames of uneven work and uneven wake-ups, every 60th frame
 // is due on a whole second of the schedule: the period's rounding to whole
 // microseconds never adds up.
 TEST(FramePacer, SixtyFramesSpanExactlyOneSecond) {
     ScriptedLoop loop = pacedLoop();
-    const sf::Int64 firstPass = loop.nowUs();
+    const sf::Int64 firstShown = loop.nowUs();
     for (int i = 1; i <= 60 * 60; ++i) {
         const sf::Int64 late = (i * 104729) % 3000;
         loop.frame(2000 + (i * 7919) % 9000, late);
         if (i % 60 == 0) {
-            ASSERT_EQ(loop.nowUs() - late - firstPass, i / 60 * sf::Int64{1000000})
+            ASSERT_EQ(loop.nowUs() - late - firstShown, i / 60 * sf::Int64{1000000})
                 << "frame " << i;
         }
     }

@@ -11,15 +11,16 @@ namespace {
 // Starts the real game on a virtual display of its own (so that no other
 // test's window is found), waits for its window and reports its size and
 // whether it bypasses the window manager, as a full-screen window does where
-// there is none; then kills the game. Bounded in time, should the virtual
-// display not come up on a busy machine.
+// there is none; then kills the game. A loaded build machine (a package
+// build runs the suite in parallel) can take many seconds to show the window,
+// so the wait is long but bounded, should the virtual display not come up.
 std::string startedWindow(const std::string& args) {
     {
         std::ofstream probe("probe.sh");
         probe << "\"$1\" $2 > /dev/null 2>&1 &\n"
                  "pid=$!\n"
                  "id=\n"
-                 "for i in $(seq 1 200); do\n"
+                 "for i in $(seq 1 1200); do\n"
                  "    id=$(xdotool search --name '^Brimvex!$' 2> /dev/null | head -n 1)\n"
                  "    [ -n \"$id\" ] && break\n"
                  "    sleep 0.05\n"
@@ -30,7 +31,7 @@ std::string startedWindow(const std::string& args) {
                  "kill -9 $pid\n";
     }
     const std::string command =
-        "timeout -k 5 60 xvfb-run -a -s '-screen 0 1280x1024x24' sh probe.sh " BRIMVEX_BINARY_DIR
+        "timeout -k 5 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh probe.sh " BRIMVEX_BINARY_DIR
         "/brimvex '" +
         args + "' 2>&1";
     std::string said;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Window/Event.hpp>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "scene/Controls.h"
 #include "scene/Scene.h"
 #include "support/SteppingClock.h"
+#include "support/WindowPixels.h"
 
 namespace {
 
@@ -89,6 +91,56 @@ TEST_F(LoopFixture, QuitClosesTheWindowAndEndsTheLoop) {
     EXPECT_FALSE(game.pass());
     EXPECT_FALSE(game.window.isOpen());
     EXPECT_TRUE(log.events.empty());
+}
+
+// A scene that fills the window with the next of its colours each frame.
+class ColourScene : public Scene {
+public:
+    bool init(Game&) override { return true; }
+    void update(Game&) override {}
+    void draw(sf::RenderWindow& window) override {
+        window.clear(colours[drawn++ % colours.size()]);
+    }
+    void enter() override {}
+    void leave() override {}
+
+    std::array<sf::Color, 3> colours{sf::Color::Red, sf::Color::Green, sf::Color::Blue};
+    std::size_t drawn = 0;
+};
+
+// Holds the frames to a schedule of its own, as the real clock does where
+// vsync is refused, and notes what the window shows on the screen when each
+// frame is ready.
+class PacingClock : public SteppingClock {
+public:
+    explicit PacingClock(const sf::RenderWindow& window) : SteppingClock(0.0125f), shown(window) {}
+    bool pacesFrames() const override { return true; }
+    void frameReady() override { onScreenWhenReady.push_back(shown.at(0, 0)); }
+
+    std::vector<sf::Color> onScreenWhenReady;
+
+private:
+    WindowPixels shown;
+};
+
+// A paced frame waits for its time after it is drawn and before it is shown,
+// as a synced display holds it, so that it reaches the screen on the beat.
+TEST(PacedLoop, EachFrameWaitsDrawnButNotYetShown) {
+    Game game{false, 0.0125f};
+    game.window.create(sf::VideoMode(64, 48), "paced loop test");
+    auto* clock = new PacingClock(game.window);
+    delete game.clock;
+    game.clock = clock;
+    auto* scene = new ColourScene();
+    game.setScene(scene);
+    for (int i = 0; i < 12; ++i) {
+        game.pass();
+    }
+    // When each frame is ready, the screen still shows the one before.
+    ASSERT_EQ(clock->onScreenWhenReady.size(), 12u);
+    for (std::size_t i = 1; i < 12; ++i) {
+        EXPECT_EQ(clock->onScreenWhenReady[i], scene->colours[(i - 1) % 3]) << "frame " << i;
+    }
 }
 
 TEST(GameFocus, WindowedLosesInputFullScreenKeepsIt) {

@@ -12,7 +12,7 @@ public:
     explicit SteppingClock(float step) : step(step) {}
 
     float restart() override;
-    void frameShown() override {}
+    void frameReady() override {}
 
     std::deque<float> queued;  // handed out first, front to back
 
