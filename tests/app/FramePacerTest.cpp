@@ -121,7 +121,7 @@ void PrintTo(const ScheduleCase& row, std::ostream* out) {
 
 class FramePacerSchedule : public testing::TestWithParam<ScheduleCase> {};
 
-TEST_P(FramePacerSchedule, WaitsUntilTheNextPassIsDue) {
+TEST_P(FramePacerSchedule, WaitsUntilTheFrameIsDue) {
     const ScheduleCase& row = GetParam();
     ScriptedLoop loop = pacedLoop();
     for (size_t i = 0; i < row.workUs.size(); ++i) {
