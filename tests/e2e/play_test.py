@@ -136,6 +136,10 @@ def second_run(x, workdir, capture, matcher, kinds, hi_expected):
 
         with step("a practice group scores, but the best score stays as it was"):
             scoring_slide(x, window, kinds, label="practice")
+            # The slide leaves the pointer where it ended, maybe where a title
+            # entry will be, which the title would highlight at its first
+            # update; the next step steers the title by keys alone.
+            x.move(*window.screen(300, 5))
             x.key("Escape")
             wait_pause(window)
             x.key("Down")
