@@ -8,7 +8,7 @@ float SystemClock::restart() {
 }
 
 void SystemClock::frameReady() {
-    const sf::Time readyAt = frameClock.getElapsedTime();
+    const sf::Time readyAt = now();
     const sf::Time wait = pacer.waitBeforeShowing(readyAt);
     if (wait > sf::Time::Zero) {
         waitUntil(readyAt + wait);
@@ -21,11 +21,23 @@ void SystemClock::frameReady() {
 // sleep overshoots. Where a sleep is counted in whole milliseconds it may end
 // early, and the pass still waits for its time.
 void SystemClock::waitUntil(sf::Time due) {
-    const sf::Time left = due - frameClock.getElapsedTime();
+    const sf::Time left = due - now();
     if (left > sf::Time::Zero) {
-        sf::sleep(left);
+        sleep(left);
     }
-    while (frameClock.getElapsedTime() < due) {
-        std::this_thread::yield();
+    while (now() < due) {
+        yield();
     }
+}
+
+sf::Time SystemClock::now() const {
+    return frameClock.getElapsedTime();
+}
+
+void SystemClock::sleep(sf::Time duration) {
+    sf::sleep(duration);
+}
+
+void SystemClock::yield() {
+    std::this_thread::yield();
 }
