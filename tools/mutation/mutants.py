@@ -26,6 +26,7 @@ import json
 import os
 import re
 import sys
+import tempfile
 from concurrent.futures import ProcessPoolExecutor
 from dataclasses import asdict, dataclass
 
@@ -91,8 +92,12 @@ def finish(path: str, source: bytes, edits) -> list:
 
 # ---------------------------------------------------------------- C++ ------
 
-def clang_args():
-    args = ["-x", "c++", "-std=c++17", f"-I{ROOT}/src", "-I/usr/include/SDL2"]
+def clang_args(windows=False):
+    args = ["-x", "c++", "-std=c++17", f"-I{ROOT}/src"]
+    if windows:
+        args += windows_args()
+    else:
+        args.append("-I/usr/include/SDL2")
     # libclang does not find its own built-in headers (stddef.h) by itself;
     # they come with it (libclang-common), beside the library.
     import clang.cindex as ci
@@ -103,6 +108,23 @@ def clang_args():
     if candidates:
         args.append("-resource-dir=" + os.path.dirname(os.path.dirname(candidates[0])))
     return args
+
+
+def windows_args():
+    """The Windows layer is parsed as the MinGW-w64 cross compiler sees it: its
+    C++ library and Windows headers, and the graphics library's headers, which
+    are the same for both systems (a folder that holds only them, so that no
+    Linux header is found)."""
+    cxx = sorted(glob.glob("/usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++"))
+    if not cxx:
+        raise RuntimeError("the Windows layer needs the MinGW-w64 compiler (g++-mingw-w64-x86-64-posix)")
+    headers = os.path.join(tempfile.gettempdir(), f"brimvex-mutation-sfml-{os.getuid()}")
+    os.makedirs(headers, exist_ok=True)
+    link = os.path.join(headers, "SFML")
+    if not os.path.islink(link):
+        os.symlink("/usr/include/SFML", link)
+    return ["--target=x86_64-w64-mingw32", "-nostdinc++", "-isystem", cxx[-1],
+            "-isystem", os.path.join(cxx[-1], "x86_64-w64-mingw32"), "-isystem", headers]
 
 
 def is_game_text(text: str) -> bool:
@@ -165,7 +187,7 @@ def cpp_mutants(job):
     unit_path, wanted = job
     wanted = set(wanted)
     index = ci.Index.create()
-    unit = index.parse(os.path.join(ROOT, unit_path), args=clang_args())
+    unit = index.parse(os.path.join(ROOT, unit_path), args=clang_args(windows_only(unit_path)))
     errors = [d for d in unit.diagnostics if d.severity >= ci.Diagnostic.Error]
     if errors:
         raise RuntimeError(f"{unit_path}: libclang cannot parse it: {errors[0]}")
@@ -407,7 +429,7 @@ def shell_strings(code):
 # ----------------------------------------------------------------- all ------
 
 def game_files():
-    """The game's own sources: src/ but the Windows layer, which this host cannot build, and the launcher."""
+    """The game's own sources: src/, the Windows layer included, and the launcher."""
     found = []
     for folder, _, names in os.walk(os.path.join(ROOT, "src")):
         for name in names:
@@ -436,7 +458,7 @@ def generate(paths, workers=None):
     units = sorted(p for p in game_files() if p.endswith(".cpp") and not windows_only(p))
     jobs = {}
     for path in paths:
-        if path == LAUNCHER or windows_only(path):
+        if path == LAUNCHER:
             continue
         unit = path if path.endswith(".cpp") else includers(path, units)
         if unit is None:
@@ -459,7 +481,7 @@ def generate(paths, workers=None):
 def select(prefixes):
     files = game_files()
     if not prefixes:
-        return [f for f in files if not windows_only(f)]
+        return files
     return [f for f in files if any(f == p or f.startswith(p.rstrip("/") + "/") for p in prefixes)]
 
 

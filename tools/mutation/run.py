@@ -127,7 +127,7 @@ def object_hashes(build):
     found = {}
     for folder, _, names in os.walk(os.path.join(build, "CMakeFiles")):
         for name in names:
-            if name.endswith(".o"):
+            if name.endswith((".o", ".obj")):
                 path = os.path.join(folder, name)
                 found[path] = hashlib.sha1(open(path, "rb").read()).hexdigest()
     for folder, _, names in os.walk(os.path.join(build, "tests")):
@@ -182,6 +182,8 @@ class Copy:
         self.log = os.path.join(WORK, f"tree-{index}.log")
         self.jobs = jobs
         self.baseline = {}
+        self.targets = TARGETS
+        self.object_suffix = ".o"
 
     def prepare(self):
         os.makedirs(self.root, exist_ok=True)
@@ -202,6 +204,51 @@ class Copy:
             return False
         self.baseline = object_hashes(self.build)
         return True
+
+
+# The Windows layer builds only with the MinGW-w64 cross compiler, against the
+# libraries scripts/windows.sh cross-builds once into build-windows/prefix, and
+# its tests are the Wine tests of tests/windows.
+WINDOWS_PREFIX = os.environ.get("BRIMVEX_WINDOWS_PREFIX", os.path.join(ROOT, "build-windows", "prefix"))
+
+
+class WindowsCopy(Copy):
+    def __init__(self, index, jobs):
+        super().__init__(index, jobs)
+        self.root = os.path.join(WORK, f"windows-{index}")
+        self.build = os.path.join(self.root, "build")
+        self.log = os.path.join(WORK, f"windows-{index}.log")
+        self.game = os.path.join(self.build, "release")
+        self.wine = os.path.join(self.build, "wine")
+        self.targets = ["brimvex"]
+        self.object_suffix = ".obj"
+
+    def prepare(self):
+        os.makedirs(self.root, exist_ok=True)
+        sync_copy(self.root)
+        open(self.log, "w").close()
+        if not os.path.exists(os.path.join(self.build, "build.ninja")):
+            status, _ = run(["cmake", "-G", "Ninja", "-S", self.root, "-B", self.build,
+                             f"-DCMAKE_TOOLCHAIN_FILE={self.root}/cmake/mingw-w64-x86_64.cmake",
+                             f"-DCMAKE_PREFIX_PATH={WINDOWS_PREFIX}", "-DCMAKE_BUILD_TYPE=Release",
+                             "-DBRIMVEX_TESTS=OFF", "-DBRIMVEX_BENCH=OFF", "-DBRIMVEX_TOOLS=OFF",
+                             "-DBRIMVEX_GOLDEN_TOOL=OFF", "-DSFML_STATIC_LIBRARIES=TRUE",
+                             f"-DOpenAL_LIB={WINDOWS_PREFIX}/lib/libOpenAL32.dll.a"], self.root, 600, self.log)
+            if status != 0:
+                return False
+        status, _ = run(["ninja", "-C", self.build, f"-j{self.jobs}"] + self.targets, self.root, 1800, self.log)
+        if status != 0:
+            return False
+        # What the release zip holds for the tests: the game, OpenAL beside it, its data.
+        shutil.rmtree(self.game, ignore_errors=True)
+        shutil.copytree(os.path.join(self.root, "data"), os.path.join(self.game, "data"))
+        shutil.copy(os.path.join(WINDOWS_PREFIX, "bin", "OpenAL32.dll"), self.game)
+        self.install_game()
+        self.baseline = object_hashes(self.build)
+        return True
+
+    def install_game(self):
+        shutil.copy(os.path.join(self.build, "brimvex.exe"), os.path.join(self.game, "brimvex.exe"))
 
 
 # -------------------------------------------------------- the tests ------
@@ -273,6 +320,26 @@ def e2e_commands(copy, path):
     return commands + [ctest + ["-L", "e2e", "-j", "1"]]
 
 
+# The Wine test parts nearest each file of the Windows layer come first.
+WINDOWS_PARTS = {
+    "DisplayWin32.cpp": ["desktop", "play", "cli"],
+    "FilesWin32.cpp": ["play", "session"],
+    "MessageBoxWin32.cpp": ["cli", "data"],
+    "ShutdownWin32.cpp": ["session", "play"],
+}
+ALL_WINDOWS_PARTS = ["play", "cli", "data", "session", "desktop"]
+
+
+def windows_commands(copy, path):
+    first = WINDOWS_PARTS.get(os.path.basename(path), [])
+    commands = []
+    for part in first + [p for p in ALL_WINDOWS_PARTS if p not in first]:
+        script = "wine_desktop_test.py" if part == "desktop" else "wine_test.py"
+        command = [sys.executable, os.path.join(copy.root, "tests", "windows", script), copy.game, copy.root, copy.wine]
+        commands.append(command if part == "desktop" else command + [part])
+    return commands
+
+
 def run_tests(copy, commands, timeout, log):
     """caught, timed out or survived. Each command has `timeout` seconds. A
     failing command runs once more: a fault fails it again, a test that only
@@ -292,22 +359,22 @@ def run_tests(copy, commands, timeout, log):
 
 # -------------------------------------------------------- a mutant ------
 
-def object_of(path):
+def object_of(copy, path):
     target = "brimvex" if path == "src/app/main.cpp" else "brimvex_core"
-    return f"CMakeFiles/{target}.dir/{path}.o"
+    return f"CMakeFiles/{target}.dir/{path}{copy.object_suffix}"
 
 
 def build_mutant(copy, mutant, log):
     """'built', 'equivalent' or 'did not build'."""
     started = time.time()
     if mutant.file.endswith(".cpp"):
-        status, _ = run(["ninja", "-C", copy.build, "-j1", object_of(mutant.file)], copy.root, 600, log)
+        status, _ = run(["ninja", "-C", copy.build, "-j1", object_of(copy, mutant.file)], copy.root, 600, log)
         if status != 0:
             return "did not build"
-        built = os.path.join(copy.build, object_of(mutant.file))
+        built = os.path.join(copy.build, object_of(copy, mutant.file))
         if hashlib.sha1(open(built, "rb").read()).hexdigest() == copy.baseline.get(built):
             return "equivalent"
-    status, _ = run(["ninja", "-C", copy.build, "-j1"] + TARGETS, copy.root, 900, log)
+    status, _ = run(["ninja", "-C", copy.build, "-j1"] + copy.targets, copy.root, 900, log)
     if status != 0:
         return "did not build"
     if mutant.file.endswith(".h"):
@@ -334,6 +401,10 @@ def try_mutant(copy, mutant, second_pass, timeout):
             built = build_mutant(copy, mutant, log)
         if built != "built":
             return built
+        if isinstance(copy, WindowsCopy):
+            # One pass: the Wine tests are all the Windows layer has.
+            copy.install_game()
+            return run_tests(copy, windows_commands(copy, mutant.file), 5 * timeout, log)
         if second_pass:
             # The end-to-end tests take minutes in all; each has ctest's own limit too.
             return run_tests(copy, e2e_commands(copy, mutant.file), 10 * timeout, log)
@@ -451,12 +522,42 @@ def changed_since(revision):
     return set(listed) | set(untracked)
 
 
+def prepare_copies(kind, todo, jobs, started):
+    """The built copies for the mutants to try (none when there are none), or
+    None when the unchanged tree does not build or fails its tests."""
+    if not todo:
+        return []
+    workers = max(1, min(jobs, len(todo)))
+    copies = [kind(i, max(1, jobs // workers)) for i in range(workers)]
+    threads = [threading.Thread(target=lambda c=c: setattr(c, "ready", c.prepare())) for c in copies]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if any(not c.ready for c in copies):
+        say(f"the unchanged tree does not build; see {WORK}/{os.path.basename(copies[0].root).split('-')[0]}-*.log")
+        return None
+    log = os.path.join(WORK, f"baseline-{os.path.basename(copies[0].root).split('-')[0]}.log")
+    open(log, "w").close()
+    if kind is WindowsCopy:
+        commands, limit = windows_commands(copies[0], "src/app/platform/win32/x.cpp"), 600
+    else:
+        commands, limit = fast_commands(copies[0], "src/x/y.cpp"), 300
+    if run_tests(copies[0], commands, limit, log) != "survived":
+        say(f"the unchanged tree fails its tests; see {log}")
+        return None
+    say(f"== {len(copies)} copies built and the unchanged tree passes ({time.time() - started:.0f} s)")
+    return copies
+
+
 def main():
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("paths", nargs="*", help="files or folders (default: all of src/ and the launcher)")
     parser.add_argument("-j", type=int, default=int(os.environ.get("BRIMVEX_MUTATION_JOBS", "6")))
+    parser.add_argument("--windows-j", type=int, default=int(os.environ.get("BRIMVEX_MUTATION_WINDOWS_JOBS", "3")),
+                        help="workers for the Windows layer, each with its own Wine prefix")
     parser.add_argument("--timeout", type=float, default=120.0)
     parser.add_argument("--changed", metavar="REV")
     parser.add_argument("--no-e2e", action="store_true")
@@ -509,29 +610,23 @@ def main():
             say(describe(m, cache[key], 0.0, "cached"))
         else:
             todo.append(m)
-    say(f"== {len(mutants)} mutants, {len(todo)} to run, {options.j} workers")
+    windows_todo = [m for m in todo if generator.windows_only(m.file)]
+    todo = [m for m in todo if not generator.windows_only(m.file)]
+    if windows_todo and not os.path.exists(os.path.join(WINDOWS_PREFIX, "bin", "OpenAL32.dll")):
+        say(f"== {len(windows_todo)} mutants of the Windows layer not run: they need the libraries "
+            f"that bash scripts/windows.sh cross-builds into {WINDOWS_PREFIX}")
+        windows_todo = []
+    say(f"== {len(mutants)} mutants, {len(todo) + len(windows_todo)} to run ({len(windows_todo)} of them "
+        f"under Wine), {options.j} workers ({options.windows_j} under Wine)")
 
-    workers = max(1, min(options.j, len(todo)))
-    copies = [Copy(i, max(1, options.j // workers)) for i in range(workers)] if todo else []
-    threads = [threading.Thread(target=lambda c=c: setattr(c, "ready", c.prepare())) for c in copies]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    if any(not c.ready for c in copies):
-        say(f"the unchanged tree does not build; see {WORK}/tree-*.log")
+    copies = prepare_copies(Copy, todo, options.j, started)
+    windows_copies = prepare_copies(WindowsCopy, windows_todo, options.windows_j, started)
+    if copies is None or windows_copies is None:
         return 2
-    if copies:
-        log = os.path.join(WORK, "baseline.log")
-        open(log, "w").close()
-        if run_tests(copies[0], fast_commands(copies[0], "src/x/y.cpp"), 300, log) != "survived":
-            say(f"the unchanged tree fails its fast tests; see {log}")
-            return 2
-        say(f"== copies built and the unchanged tree passes ({time.time() - started:.0f} s)")
 
     lock = threading.Lock()
 
-    def drain(queue, second_pass, out):
+    def drain(queue, second_pass, out, copies):
         def worker(copy):
             while True:
                 with lock:
@@ -560,7 +655,10 @@ def main():
         json.dump(cache, open(cache_path, "w"))
 
     first = []
-    drain(list(todo), False, first)
+    drain(list(todo), False, first, copies)
+    if windows_todo:
+        say(f"== the Windows layer under Wine: {len(windows_todo)} mutants, {len(windows_copies)} workers")
+        drain(list(windows_todo), False, first, windows_copies)
     survivors = [m for m, verdict, _ in first if verdict == "survived"]
     final = {m.id: (m, v, s) for m, v, s in first}
     for m in cached_survivors:
@@ -568,6 +666,8 @@ def main():
         survivors.append(m)
     queue = []
     for m in survivors:
+        if generator.windows_only(m.file):
+            continue
         key = cache_key(m, file_digests, tests_digest, True)
         if key in cache:
             final[m.id] = (m, cache[key], final[m.id][2])
@@ -576,7 +676,7 @@ def main():
     if queue and not options.no_e2e:
         say(f"== end-to-end pass for {len(queue)} survivors")
         second = []
-        drain(queue, True, second)
+        drain(queue, True, second, copies)
         for m, verdict, seconds in second:
             final[m.id] = (m, verdict, final[m.id][2] + seconds)
     results += list(final.values())
