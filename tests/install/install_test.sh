@@ -112,6 +112,30 @@ userdir="$home/.local/share/brimvex"
 [ "$(cd "$userdir/data" && pwd -P)" = "$(cd "$data" && pwd -P)" ] ||
     fail "$userdir/data does not lead to the installed data"
 
+# The game itself runs in that directory, wherever it was started from: that is
+# where it reads data/ and keeps the best score. Seen from outside while it
+# runs (the launcher execs it, so the process is the one started here).
+if [ -n "${DISPLAY:-}" ]; then
+    (cd "$scratch" && exec env -u XDG_DATA_HOME HOME="$home" ALSOFT_DRIVERS=null "$launcher") \
+        > "$scratch/out" 2>&1 &
+    pid=$!
+    running=
+    for _ in $(seq 1 200); do
+        if [ "$(readlink "/proc/$pid/exe" 2> /dev/null)" = "$(readlink -f "$game")" ]; then
+            running=$(readlink "/proc/$pid/cwd")
+            break
+        fi
+        sleep 0.1
+    done
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    [ -n "$running" ] || fail "the launcher did not start the game: $(cat "$scratch/out")"
+    [ -z "$running" ] || [ "$running" = "$(cd "$userdir" && pwd -P)" ] ||
+        fail "the game runs in $running, not in $userdir"
+else
+    echo "no display: the game's working directory is not checked"
+fi
+
 # XDG_DATA_HOME wins over HOME, and a stale link is pointed back at the data.
 xdg="$scratch/xdg"
 mkdir -p "$xdg/brimvex"
@@ -120,6 +144,29 @@ env -u DISPLAY HOME="$home" XDG_DATA_HOME="$xdg" "$launcher" -v > /dev/null 2>&1
     fail "launcher -v with XDG_DATA_HOME failed"
 [ "$(cd "$xdg/brimvex/data" 2> /dev/null && pwd -P)" = "$(cd "$data" && pwd -P)" ] ||
     fail "a stale data link was not refreshed"
+
+# Where the player may not write, the launcher says which step failed. Root is
+# not stopped by permissions, so as root these runs are made as nobody.
+as_player() {
+    if [ "$(id -u)" -eq 0 ]; then
+        setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+    else
+        "$@"
+    fi
+}
+chmod 755 "$scratch"
+locked="$scratch/locked"
+mkdir -p "$locked/share" "$locked/made/brimvex"
+chmod 555 "$locked/share" "$locked/made/brimvex"
+for case in "share:cannot make $locked/share/brimvex" \
+    "made:cannot link $locked/made/brimvex/data to $(cd "$data" && pwd -P)"; do
+    status=0
+    as_player env -u DISPLAY HOME="$home" XDG_DATA_HOME="$locked/${case%%:*}" "$launcher" -v \
+        > "$scratch/out" 2> "$scratch/err" || status=$?
+    [ "$status" -eq 1 ] || fail "a directory the player cannot write gave status $status, not 1"
+    grep -qxF "brimvex: ${case#*:}" "$scratch/err" ||
+        fail "expected \"brimvex: ${case#*:}\", got: $(cat "$scratch/err")"
+done
 
 # A relative XDG_DATA_HOME is ignored, as the base directory rules ask.
 (cd "$scratch" && env -u DISPLAY HOME="$home" XDG_DATA_HOME=relative "$launcher" -v) \
