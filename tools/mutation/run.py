@@ -44,7 +44,9 @@ import mutants as generator  # noqa: E402
 ROOT = generator.ROOT
 WORK = os.path.join(ROOT, "build-mutation-gen")
 EQUIVALENT = os.path.join(ROOT, "tests", "mutation", "equivalent.tsv")
-TARGETS = ["brimvex", "brimvex_tests", "brimvex_golden_tests"]
+# The asset generator too: the palette paints the committed pictures, and the
+# unit tests check that the generator still makes them byte for byte.
+TARGETS = ["brimvex", "brimvex_tests", "brimvex_golden_tests", "brimvex_assets"]
 VERDICTS = ["caught", "timed out", "survived", "equivalent", "did not build"]
 print_lock = threading.Lock()
 
@@ -125,14 +127,9 @@ def sync_copy(copy):
 
 def object_hashes(build):
     found = {}
-    for folder, _, names in os.walk(os.path.join(build, "CMakeFiles")):
+    for folder, _, names in os.walk(build):
         for name in names:
             if name.endswith((".o", ".obj")):
-                path = os.path.join(folder, name)
-                found[path] = hashlib.sha1(open(path, "rb").read()).hexdigest()
-    for folder, _, names in os.walk(os.path.join(build, "tests")):
-        for name in names:
-            if name.endswith(".o"):
                 path = os.path.join(folder, name)
                 found[path] = hashlib.sha1(open(path, "rb").read()).hexdigest()
     return found
@@ -189,10 +186,11 @@ class Copy:
         os.makedirs(self.root, exist_ok=True)
         sync_copy(self.root)
         open(self.log, "w").close()
-        if not os.path.exists(os.path.join(self.build, "build.ninja")) or \
-                "_GLIBCXX_ASSERTIONS" not in open(os.path.join(self.build, "CMakeCache.txt")).read():
+        cache = os.path.join(self.build, "CMakeCache.txt")
+        configured = open(cache).read() if os.path.exists(os.path.join(self.build, "build.ninja")) else ""
+        if "_GLIBCXX_ASSERTIONS" not in configured or "BRIMVEX_TOOLS:BOOL=ON" not in configured:
             status, _ = run(["cmake", "-G", "Ninja", "-S", self.root, "-B", self.build,
-                             "-DCMAKE_BUILD_TYPE=Release", "-DBRIMVEX_BENCH=OFF", "-DBRIMVEX_TOOLS=OFF",
+                             "-DCMAKE_BUILD_TYPE=Release", "-DBRIMVEX_BENCH=OFF", "-DBRIMVEX_TOOLS=ON",
                              # An index off the end of a std::array aborts instead of
                              # reading the next member, which the sanitizers cannot see.
                              "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS",
