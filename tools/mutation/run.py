@@ -318,9 +318,11 @@ def e2e_commands(copy, path):
     return commands + [ctest + ["-L", "e2e", "-j", "1"]]
 
 
-# The Wine test parts nearest each file of the Windows layer come first.
+# The Wine test parts that exercise each file of the Windows layer (each part
+# takes 20 to 45 seconds, so a survivor runs only these); any other file gets
+# every part.
 WINDOWS_PARTS = {
-    "DisplayWin32.cpp": ["desktop", "play", "cli"],
+    "DisplayWin32.cpp": ["desktop", "play"],
     "FilesWin32.cpp": ["play", "session"],
     "MessageBoxWin32.cpp": ["cli", "data"],
     "ShutdownWin32.cpp": ["session", "play"],
@@ -329,9 +331,8 @@ ALL_WINDOWS_PARTS = ["play", "cli", "data", "session", "desktop"]
 
 
 def windows_commands(copy, path):
-    first = WINDOWS_PARTS.get(os.path.basename(path), [])
     commands = []
-    for part in first + [p for p in ALL_WINDOWS_PARTS if p not in first]:
+    for part in WINDOWS_PARTS.get(os.path.basename(path), ALL_WINDOWS_PARTS):
         script = "wine_desktop_test.py" if part == "desktop" else "wine_test.py"
         command = [sys.executable, os.path.join(copy.root, "tests", "windows", script), copy.game, copy.root, copy.wine]
         commands.append(command if part == "desktop" else command + [part])
