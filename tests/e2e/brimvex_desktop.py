@@ -62,22 +62,27 @@ class Desktop(XServer):
                 fail(f"{kind} ended with status {wm.returncode}")
             return self.root.get_full_property(check, Xatom.WINDOW)
         wait_for(f"{kind} to manage the screen", managing, timeout=10)
-        # Along the bottom as most desktops have it, or along the top (GNOME's
-        # bar, LXQt's or Xfce's panel moved there).
-        top = 0 if panel_at == "top" else height - PANEL
-        strut = [0, 0, PANEL, 0] if panel_at == "top" else [0, 0, 0, PANEL]
-        partial = [0, width - 1, 0, 0] if panel_at == "top" else [0, 0, 0, width - 1]
+        # Along the bottom as most desktops have it, along the top (GNOME's
+        # bar, LXQt's or Xfce's panel moved there) or down the left (Ubuntu's dock).
+        if panel_at == "left":
+            place = (0, 0, PANEL, height)
+            strut = [PANEL, 0, 0, 0]
+            partial = [0, height - 1, 0, 0, 0, 0, 0, 0]
+        else:
+            place = (0, 0 if panel_at == "top" else height - PANEL, width, PANEL)
+            strut = [0, 0, PANEL, 0] if panel_at == "top" else [0, 0, 0, PANEL]
+            partial = [0, 0, 0, 0] + ([0, width - 1, 0, 0] if panel_at == "top" else [0, 0, 0, width - 1])
         self.panel = self.root.create_window(
-            0, top, width, PANEL, 0, self.display.screen().root_depth,
+            *place, 0, self.display.screen().root_depth,
             X.InputOutput, X.CopyFromParent, background_pixel=0x303030)
         self.panel.change_property(self.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
                                    [self.atom("_NET_WM_WINDOW_TYPE_DOCK")])
         self.panel.change_property(self.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
-                                   strut + [0, 0, 0, 0] + partial)
+                                   strut + partial)
         self.panel.change_property(self.atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, strut)
         # Where it was made (USPosition, PPosition), or a window manager places it.
         self.panel.change_property(self.atom("WM_NORMAL_HINTS"), self.atom("WM_SIZE_HINTS"), 32,
-                                   [1 | 4 | 8, 0, top, width, PANEL] + [0] * 13)
+                                   [1 | 4 | 8, *place] + [0] * 13)
         # A window manager that has only just claimed the screen may not take a
         # map request yet: asked again until the panel is shown.
         deadline = time.monotonic() + 20
@@ -91,8 +96,9 @@ class Desktop(XServer):
                 if self.viewable(self.panel):
                     break
                 time.sleep(0.05)
-        wait_for("the panel to leave the work area", lambda: self.work_area()[3] == height - PANEL,
-                 timeout=10)
+        left = panel_at == "left"
+        wait_for("the panel to leave the work area",
+                 lambda: self.work_area()[2 if left else 3] == (width if left else height) - PANEL, timeout=10)
 
     def viewable(self, window):
         try:

@@ -3,11 +3,13 @@
 where a window is shown the moment it is made; then where its window does not
 fit beside the panel, with openbox and a 40-pixel panel along the top and then
 along the bottom (Wine takes the work area from the window manager's
-_NET_WORKAREA when it starts, as Windows takes it from the taskbar).
+_NET_WORKAREA when it starts, as Windows takes it from the taskbar); and on a
+1920x1080 screen with a dock down the left, where it fits.
 
   placed   the window shown where it stays (never first elsewhere), frame
            and all at the work area's top edge, centred across it: its title
-           bar never under the panel;
+           bar never under the panel; where it fits, centred in the work area
+           both ways;
   closed   STARTS starts, each closed by one close request sent as soon as the
            window is there (no second request): each must end the game with
            status 0 and a valid save.
@@ -73,6 +75,21 @@ def check_at_top(x, window, first, what):
              f"work area {al}..{al + aw}")
 
 
+def check_centred(x, window, first, what):
+    """Shown where it stays; the frame in the middle of the work area, both ways."""
+    check_stays(x, window, first, what)
+    left, top, width, height = x.frame_of(window)
+    al, at, aw, ah = x.work_area()
+    print(f"   {what}: frame {left},{top} {width}x{height}; work area {al},{at} {aw}x{ah}",
+          flush=True)
+    for axis, start, length, area_start, area_length in (
+            ("across", left, width, al, aw), ("down", top, height, at, ah)):
+        before, after = start - area_start, area_start + area_length - start - length
+        if before < 0 or after < 0 or abs(before - after) > 2 * FRAME_SLACK:
+            fail(f"{what}: not centred {axis} the work area: {before} pixels before the "
+                 f"frame, {after} after")
+
+
 def placed(x, wine, launcher, what, check=check_at_top):
     workdir = fresh_workdir(GAME_DIR, prefix="brimvex-wine-")
     game = Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT))
@@ -120,6 +137,15 @@ def main():
         finally:
             wine.stop()
             x.close()
+    x = Desktop("openbox", 1920, 1080, panel_at="left")
+    try:
+        with step("openbox at 1920x1080, a dock down the left: the Wine prefix is ready"):
+            wine.boot(x)
+        with step("the window in the middle of the work area (a dock down the left)"):
+            placed(x, wine, launcher, "dock down the left", check=check_centred)
+    finally:
+        wine.stop()
+        x.close()
 
 
 if __name__ == "__main__":
