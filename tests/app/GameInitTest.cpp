@@ -105,7 +105,7 @@ TEST(GameInit, ATitleSceneThatCannotStartFailsInitWithoutAWindow) {
     EXPECT_FALSE(game.window.isOpen());
 }
 
-// Told while the window is being made that the virtual display cannot sync,
+// Told while the window is being made that the display cannot sync,
 // so it sees what init had done by the time the window came.
 class WindowWatch : public SteppingClock {
 public:
@@ -163,10 +163,9 @@ TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     EXPECT_EQ(game.nextScene, nullptr);
     ASSERT_TRUE(game.window.isOpen());
     EXPECT_EQ(windowTitle(game.window), "Brimvex!") << "what the title bar and task bar show";
-    if (!watch->told) {
-        game.window.close();
-        GTEST_SKIP() << "this display syncs, so the moment the window is made goes unseen";
-    }
+    // This runner's display never syncs (support/SwapControl.cpp), so the
+    // game must have told its clock while the window was made.
+    ASSERT_TRUE(watch->told) << "the clock was not told that the display cannot sync";
     EXPECT_EQ(watch->sceneThen, game.scene) << "the window came before the title";
     EXPECT_EQ(watch->iconThen, sf::Vector2u(32, 32)) << "the window came before the icon";
     EXPECT_EQ(game.window.getSize(), sf::Vector2u(960, 720));

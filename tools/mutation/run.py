@@ -46,7 +46,7 @@ WORK = os.path.join(ROOT, "build-mutation-gen")
 EQUIVALENT = os.path.join(ROOT, "tests", "mutation", "equivalent.tsv")
 # The asset generator too: the palette paints the committed pictures, and the
 # unit tests check that the generator still makes them byte for byte.
-TARGETS = ["brimvex", "brimvex_tests", "brimvex_golden_tests", "brimvex_assets"]
+TARGETS = ["brimvex", "brimvex_tests", "brimvex_syncing_tests", "brimvex_golden_tests", "brimvex_assets"]
 VERDICTS = ["caught", "timed out", "survived", "equivalent", "did not build"]
 print_lock = threading.Lock()
 
@@ -303,6 +303,7 @@ def fast_commands(copy, path):
         commands.append([unit_runner(copy), f"--gtest_filter={near}"] + flags)
     rest = ":".join(p for p in (near, slow) if p)
     commands.append([unit_runner(copy), f"--gtest_filter=-{rest}"] + flags)
+    commands.append([os.path.join(copy.build, "tests", "brimvex_syncing_tests")] + flags)
     commands.append([golden] + flags)
     return commands
 
