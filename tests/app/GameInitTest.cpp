@@ -142,6 +142,51 @@ std::string windowTitle(const sf::RenderWindow& window) {
     return title;
 }
 
+// The window's icon as the task bar reads it (_NET_WM_ICON: width, height,
+// then a pixel a long, ARGB), asked over a connection of our own.
+std::vector<unsigned long> windowIcon(const sf::RenderWindow& window) {
+    std::vector<unsigned long> icon;
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return icon;
+    }
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    for (int tries = 0; tries < 100 && icon.empty(); ++tries) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window.getSystemHandle(), property, 0, 1 << 16, False,
+                               AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+            data != nullptr) {
+            // Xlib hands each 32-bit item as a long, sign-extended.
+            const long* items = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                icon.push_back(static_cast<unsigned long>(items[i]) & 0xFFFFFFFFul);
+            }
+            XFree(data);
+        }
+        if (icon.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    XCloseDisplay(display);
+    return icon;
+}
+
+std::vector<unsigned long> netWmIconOf(const sf::Image& image) {
+    std::vector<unsigned long> icon{image.getSize().x, image.getSize().y};
+    for (unsigned y = 0; y < image.getSize().y; ++y) {
+        for (unsigned x = 0; x < image.getSize().x; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            icon.push_back((static_cast<unsigned long>(c.a) << 24) | (c.r << 16) | (c.g << 8) |
+                           c.b);
+        }
+    }
+    return icon;
+}
+
 TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     ScratchDir scratch(true);
     Game game(false, 0.0125f);
@@ -163,6 +208,9 @@ TEST(GameInit, EntersTheTitleAndOpensTheWindowLast) {
     EXPECT_EQ(game.nextScene, nullptr);
     ASSERT_TRUE(game.window.isOpen());
     EXPECT_EQ(windowTitle(game.window), "Brimvex!") << "what the title bar and task bar show";
+    sf::Image picture;
+    ASSERT_TRUE(picture.loadFromFile("data/brimvex.png"));
+    EXPECT_EQ(windowIcon(game.window), netWmIconOf(picture)) << "the task bar's icon";
     // This runner's display never syncs (support/SwapControl.cpp), so the
     // game must have told its clock while the window was made.
     ASSERT_TRUE(watch->told) << "the clock was not told that the display cannot sync";
