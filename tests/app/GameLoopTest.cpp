@@ -27,12 +27,14 @@ public:
             handedOver = true;
             game.nextScene = successor;
         }
+        game.quit = game.quit || quitOnUpdate;
     }
     void draw(sf::RenderWindow&) override { log.events.push_back(name + ".draw"); }
     void enter() override { log.events.push_back(name + ".enter"); }
     void leave() override { log.events.push_back(name + ".leave"); }
 
     Scene* successor = nullptr;
+    bool quitOnUpdate = false;
 
 private:
     Log& log;
@@ -91,6 +93,17 @@ TEST_F(LoopFixture, QuitClosesTheWindowAndEndsTheLoop) {
     EXPECT_FALSE(game.pass());
     EXPECT_FALSE(game.window.isOpen());
     EXPECT_TRUE(log.events.empty());
+}
+
+// The time spent starting up (loading, making the window) is no game time:
+// the loop counts from its start, so the first pass runs one update, not the
+// hundreds that five seconds of loading would add up to.
+TEST_F(LoopFixture, RunCountsTimeFromTheLoopsStart) {
+    clock->queued = {5.0f, 0.0125f};
+    first->quitOnUpdate = true;
+    game.run();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"A.update", "A.draw"}));
+    EXPECT_FALSE(game.window.isOpen());
 }
 
 // A scene that fills the window with the next of its colours each frame.
