@@ -128,8 +128,12 @@ def windows_args():
 
 
 def is_game_text(text: str) -> bool:
-    """A text a player reads: letters, and neither a path nor a file name."""
+    """A text a player reads: letters, and neither a path, a file name nor a
+    C library open mode ("wb")."""
+    text = text.strip('"')
     if not re.search(r"[A-Za-z]", text):
+        return False
+    if re.fullmatch(r"[rwa][+b]{0,2}", text):
         return False
     if "/" in text or re.search(r"\.[a-z]{2,4}$", text):
         return False
