@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/WindowPlacement.h"
 
 namespace {
@@ -30,30 +32,47 @@ TEST(WindowPlacement, AWindowThatJustFitsTouchesBothEdges) {
     EXPECT_EQ(placeInWorkArea({0, 0, 962, 741}, {1, 1, 20, 1}, INSIDE), sf::Vector2i(0, 0));
 }
 
-TEST(WorkArea, TakesTheCurrentDesktops) {
-    const long areas[] = {0, 0, 1920, 1040, 0, 30, 1920, 1050};
-    const ScreenRect screen{0, 0, 1920, 1080};
-    const ScreenRect second = chooseWorkArea(areas, 8, 1, screen);
-    EXPECT_EQ(second.top, 30);
-    EXPECT_EQ(second.height, 1050);
-    EXPECT_EQ(chooseWorkArea(areas, 8, 0, screen).height, 1040);
+std::string describe(const ScreenRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) +
+           "x" + std::to_string(r.height);
 }
 
-TEST(WorkArea, TheFirstDesktopsWhereTheCurrentOneHasNone) {
-    const long areas[] = {0, 0, 1920, 1040};
+// _NET_WORKAREA lists a rectangle per desktop; the current desktop's is used,
+// the first one's where the current desktop has none listed, and the whole
+// screen where the list is short or the rectangle empty. Every field differs,
+// and a bogus rectangle lies after each list, never to be read.
+TEST(WorkArea, TheCurrentDesktopsTheFirstOrTheWholeScreen) {
+    const long buffer[] = {10, 20, 1900, 1040, 30, 40, 1850, 1010, 50, 60, 1800, 990, 9, 9, 9, 9};
+    const long noWidth[] = {10, 20, 0, 1040};
+    const long noHeight[] = {10, 20, 1900, 0};
+    const long negative[] = {10, 20, -5, 1040};
     const ScreenRect screen{0, 0, 1920, 1080};
-    EXPECT_EQ(chooseWorkArea(areas, 4, 3, screen).height, 1040);
-    EXPECT_EQ(chooseWorkArea(areas, 4, -1, screen).height, 1040);
-}
-
-TEST(WorkArea, TheWholeScreenWithoutOne) {
-    const ScreenRect screen{0, 0, 1366, 768};
-    EXPECT_EQ(chooseWorkArea(nullptr, 0, 0, screen).height, 768);
-    const long shortList[] = {0, 0, 1366};
-    EXPECT_EQ(chooseWorkArea(shortList, 3, 0, screen).width, 1366);
-    const long empty[] = {0, 0, 0, 0};
-    EXPECT_EQ(chooseWorkArea(empty, 4, 0, screen).width, 1366);
-    EXPECT_EQ(chooseWorkArea(empty, 4, 0, screen).height, 768);
+    const ScreenRect first{10, 20, 1900, 1040};
+    const struct {
+        const char* what;
+        const long* areas;
+        std::size_t count;
+        long current;
+        ScreenRect expected;
+    } cases[] = {
+        {"the first desktop", buffer, 8, 0, first},
+        {"the second desktop", buffer, 8, 1, {30, 40, 1850, 1010}},
+        {"the third of three", buffer, 12, 2, {50, 60, 1800, 990}},
+        {"one past two desktops", buffer, 8, 2, first},
+        {"one past three desktops", buffer, 12, 3, first},
+        {"far past the list", buffer, 4, 7, first},
+        {"no current desktop", buffer, 8, -1, first},
+        {"a short list", buffer, 3, 0, screen},
+        {"no list", nullptr, 0, 0, screen},
+        {"no width", noWidth, 4, 0, screen},
+        {"no height", noHeight, 4, 0, screen},
+        {"a negative width", negative, 4, 0, screen},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describe(chooseWorkArea(c.areas, c.count, c.current, screen)),
+                  describe(c.expected))
+            << c.what;
+    }
 }
 
 }  // namespace
