@@ -44,4 +44,18 @@ TEST(SaveRecord, DecodeReadsTheFirstSixteenBytesAndRefusesFewer) {
     }
 }
 
+// The bytes a released game writes for a best score of 1234 at level 5. The
+// saves on players' disks are in this form: they must still be read, and a
+// new save must come out the same, byte for byte.
+TEST(SaveRecord, KeepsTheFormatOfTheSavesOnPlayersDisks) {
+    const std::vector<unsigned char> onDisk = {0x42, 0x76, 0x58, 0x21, 0xD2, 0x04, 0x00, 0x00,
+                                               0x05, 0x00, 0x00, 0x00, 0x33, 0x92, 0x3C, 0x5A};
+    std::int32_t score = -1;
+    std::int32_t level = -1;
+    EXPECT_TRUE(SaveRecord::decode(onDisk.data(), onDisk.size(), score, level));
+    EXPECT_EQ(score, 1234);
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(valid(1234, 5), onDisk);
+}
+
 }  // namespace
