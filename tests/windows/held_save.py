@@ -5,6 +5,8 @@ it), and a count of the saves a run makes, for the Wine tests:
                    a held save delays the game's save, and the new best score
                    still lands once the file is let go within the retry time;
                    held for longer, the old save stays and no scratch is left;
+                   another game's save under way (its lock held) delays the
+                   save until it is done;
                    and the session's end told to the game alone (nothing
                    ending the process after): the handler's save is the only one;
   SaveCounter(dir) counts the times "savegame.dat" is replaced or written in
@@ -69,15 +71,17 @@ def tool_exe(wine, name):
 
 
 class Holder:
-    """hold_file.exe holding a file open under Wine, until let go."""
+    """hold_file.exe holding a file open under Wine, until let go (or
+    hold_lock.exe holding the save's lock, given the path of the save)."""
 
-    def __init__(self, wine, x, path):
+    def __init__(self, wine, x, path, tool="hold_file", windows_name=None):
         self.process = subprocess.Popen(
-            [WINE, tool_exe(wine, "hold_file"), windows_path(path)], env=dict(x.env(), **wine.env()),
+            [WINE, tool_exe(wine, tool), windows_name or windows_path(path)],
+            env=dict(x.env(), **wine.env()),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        line = self.process.stdout.readline()
-        if line.strip() != b"held":
-            fail(f"hold_file.exe did not hold {path}: {line!r} "
+        self.answer = self.process.stdout.readline().strip()
+        if self.answer not in (b"held", b"busy"):
+            fail(f"{tool}.exe did not hold {path}: {self.answer!r} "
                  f"{self.process.stderr.read().decode(errors='replace')!r}")
 
     def release(self):
@@ -159,6 +163,44 @@ def ended_session_saves_once(wine, x, exe, game_dir, repo):
         wine.stop()
 
 
+def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
+    """Another game saving (its lock held, the path named in other letters'
+    case, as Windows paths may be): the game's save waits for it, then lands."""
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    with open(save, "wb") as f:
+        f.write(NO_SCORE)
+    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT))
+    lock = None
+    try:
+        window = game.game_window(timeout=30)
+        wait_title(window, "the title")
+        x.key("Return")
+        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+        lock = Holder(wine, x, save, tool="hold_lock", windows_name=windows_path(save).upper())
+        if lock.answer != b"held":
+            fail("the save's lock was taken before the game saved")
+        x.request_close(window.id)
+        # The window goes first, then the game saves: it must still be waiting
+        # a moment later (it waits up to a second for another game's save).
+        wait_for("the window to close", lambda: not x.search(), timeout=20, interval=0.005)
+        time.sleep(0.3)
+        if read_save(save)[:2] != (0, 0) or scratch_files(workdir):
+            fail("the game saved while another game held the save's lock")
+        lock.release()
+        status = game.wait_exit("the close request", timeout=30)
+        if status != 0:
+            fail(f"exit status {status}")
+        saved = read_save(save)
+        if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
+            fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+    finally:
+        if lock:
+            lock.release()
+        game.kill()
+        wine.stop()
+
+
 def held(wine, x, exe, game_dir, repo):
     with step("the session's end told to the game alone: it saves once and ends"):
         ended_session_saves_once(wine, x, exe, game_dir, repo)
@@ -168,6 +210,8 @@ def held(wine, x, exe, game_dir, repo):
         print(f"   saved: {saved and saved[:2]}", flush=True)
         if saved is None or saved[:2] != (expected, 1):
             fail(f"savegame.dat holds {saved}, expected score {expected} at level 1")
+    with step("another game's save under way: the game waits for its lock, then saves"):
+        save_waits_for_the_lock(wine, x, exe, game_dir, repo)
     with step("the save held for longer: the old save stays whole, no scratch is left"):
         saved, _ = score_then_close_while_held(wine, x, exe, game_dir, repo, False)
         if saved is None or saved[:2] != (0, 0):
