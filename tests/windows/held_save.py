@@ -6,7 +6,8 @@ it), and a count of the saves a run makes, for the Wine tests:
                    still lands once the file is let go within the retry time;
                    held for longer, the old save stays and no scratch is left;
                    another game's save under way (its lock held) delays the
-                   save until it is done;
+                   save until it is done; a folder that takes no new file has
+                   its save written in place;
                    and the session's end told to the game alone (nothing
                    ending the process after): the handler's save is the only one;
   SaveCounter(dir) counts the times "savegame.dat" is replaced or written in
@@ -18,7 +19,7 @@ import struct
 import subprocess
 import time
 
-from brimvex_wine import WINE, windows_path
+from brimvex_wine import WINE, WINESERVER, Wine, windows_path
 from brimvex_e2e import Brimvex, fail, fresh_workdir, read_save, step, wait_for
 from brimvex_play import scoring_slide, wait_title
 from brimvex_screen import GROUP_POINTS, TileKinds
@@ -201,6 +202,51 @@ def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
         wine.stop()
 
 
+NOBODY = 65534
+
+
+def saved_in_place(wine, x, exe, game_dir, repo):
+    """A folder the player may not add files to, holding a save they may write
+    (a shared folder set up so): no scratch file can be made beside the save,
+    and the new best score is written into it in place. Permissions do not
+    stop root, so as root the game runs as nobody, in a Wine prefix of its own."""
+    user = NOBODY if os.getuid() == 0 else None
+    player = Wine(os.path.join(wine.root, "player"))
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    with open(save, "wb") as f:
+        f.write(NO_SCORE)
+    if user is not None:
+        for top, dirs, files in os.walk(player.root):
+            for name in [top] + [os.path.join(top, n) for n in dirs + files]:
+                os.lchown(name, user, user)
+        os.chown(save, user, user)
+    os.chmod(save, 0o644)
+    os.chmod(workdir, 0o555)
+    game = Brimvex(x, player.launcher(exe), workdir, extra_env=player.env(**SILENT), user=user)
+    try:
+        # The prefix is made on the first start, which takes a while.
+        window = game.game_window(timeout=90)
+        wait_title(window, "the title")
+        x.key("Return")
+        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+        x.request_close(window.id)
+        status = game.wait_exit("the close request", timeout=30)
+        if status != 0:
+            fail(f"exit status {status}")
+        saved = read_save(save)
+        print(f"   saved: {saved and saved[:2]}", flush=True)
+        if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
+            fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+    finally:
+        game.kill()
+        os.chmod(workdir, 0o755)
+        stop = [WINESERVER, "-k"]
+        if user is not None:
+            stop = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"] + stop
+        subprocess.run(stop, env=dict(os.environ, **player.env()), capture_output=True, timeout=60)
+
+
 def held(wine, x, exe, game_dir, repo):
     with step("the session's end told to the game alone: it saves once and ends"):
         ended_session_saves_once(wine, x, exe, game_dir, repo)
@@ -212,6 +258,9 @@ def held(wine, x, exe, game_dir, repo):
             fail(f"savegame.dat holds {saved}, expected score {expected} at level 1")
     with step("another game's save under way: the game waits for its lock, then saves"):
         save_waits_for_the_lock(wine, x, exe, game_dir, repo)
+    with step("a folder that takes no new file, holding a save the player may write: the new "
+              "best score is written in place"):
+        saved_in_place(wine, x, exe, game_dir, repo)
     with step("the save held for longer: the old save stays whole, no scratch is left"):
         saved, _ = score_then_close_while_held(wine, x, exe, game_dir, repo, False)
         if saved is None or saved[:2] != (0, 0):
