@@ -167,7 +167,8 @@ def ended_session_saves_once(wine, x, exe, game_dir, repo):
 def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
     """Another game saving (its lock held, the path named in other letters'
     case, as Windows paths may be): the game's save waits for it, then lands."""
-    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    # Capitals from A to Z in the game's own path, none in the other's.
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-AZ-")
     save = os.path.join(workdir, "savegame.dat")
     with open(save, "wb") as f:
         f.write(NO_SCORE)
@@ -178,7 +179,7 @@ def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
         wait_title(window, "the title")
         x.key("Return")
         n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
-        lock = Holder(wine, x, save, tool="hold_lock", windows_name=windows_path(save).upper())
+        lock = Holder(wine, x, save, tool="hold_lock", windows_name=windows_path(save).lower())
         if lock.answer != b"held":
             fail("the save's lock was taken before the game saved")
         x.request_close(window.id)
