@@ -343,17 +343,27 @@ def windows_commands(copy, path):
 def run_tests(copy, commands, timeout, log):
     """caught, timed out or survived. Each command has `timeout` seconds. A
     failing command runs once more: a fault fails it again, a test that only
-    stumbled on a busy machine passes."""
+    stumbled on a busy machine passes. A ctest run (many tests, stopping at
+    the first failure) repeats just the tests that failed: a mutant is caught
+    only when the same test fails twice, and after a stumble the whole run
+    starts again, up to three times."""
     env = test_environment()
     for command in commands:
-        for attempt in (1, 2):
+        is_ctest = os.path.basename(command[0]) == "ctest"
+        for attempt in (1, 2, 3):
             status, _ = run(command, copy.root, timeout, log, env)
             if status is None:
                 return "timed out"
             if status == 0:
                 break
-            if attempt == 2:
+            again = command + ["--rerun-failed"] if is_ctest else command
+            status, _ = run(again, copy.root, timeout, log, env)
+            if status is None:
+                return "timed out"
+            if status != 0 or attempt == 3:
                 return "caught"
+            if not is_ctest:
+                break
     return "survived"
 
 
