@@ -95,18 +95,33 @@ def scratch_files(workdir):
                   n.endswith(".tmp"))
 
 
-def score_then_close_while_held(wine, x, exe, game_dir, repo, let_go_within_retry):
-    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+def start_scoring(wine, x, exe, workdir, repo, user=None, timeout=30):
+    """The game started in `workdir` on a save of no score, a game begun and a
+    slide scored: (the run, its window, the group's size). The run is ended
+    here if it gets no further."""
     save = os.path.join(workdir, "savegame.dat")
     with open(save, "wb") as f:
         f.write(NO_SCORE)
-    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT))
-    holder = None
+    if user is not None:
+        os.chown(save, user, user)
+    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT), user=user)
     try:
-        window = game.game_window(timeout=30)
+        window = game.game_window(timeout=timeout)
         wait_title(window, "the title")
         x.key("Return")
         n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+    except BaseException:
+        game.kill()
+        raise
+    return game, window, n
+
+
+def score_then_close_while_held(wine, x, exe, game_dir, repo, let_go_within_retry):
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    game, window, n = start_scoring(wine, x, exe, workdir, repo)
+    holder = None
+    try:
         holder = Holder(wine, x, save)
         x.request_close(window.id)
         # The scratch file stands beside the save for as long as the game
@@ -170,15 +185,9 @@ def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
     # Capitals from A to Z in the game's own path, none in the other's.
     workdir = fresh_workdir(game_dir, prefix="brimvex-wine-AZ-")
     save = os.path.join(workdir, "savegame.dat")
-    with open(save, "wb") as f:
-        f.write(NO_SCORE)
-    game = Brimvex(x, wine.launcher(exe), workdir, extra_env=wine.env(**SILENT))
+    game, window, n = start_scoring(wine, x, exe, workdir, repo)
     lock = None
     try:
-        window = game.game_window(timeout=30)
-        wait_title(window, "the title")
-        x.key("Return")
-        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
         lock = Holder(wine, x, save, tool="hold_lock", windows_name=windows_path(save).lower())
         if lock.answer != b"held":
             fail("the save's lock was taken before the game saved")
@@ -215,22 +224,17 @@ def saved_in_place(wine, x, exe, game_dir, repo):
     player = Wine(os.path.join(wine.root, "player"))
     workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
     save = os.path.join(workdir, "savegame.dat")
-    with open(save, "wb") as f:
-        f.write(NO_SCORE)
     if user is not None:
         for top, dirs, files in os.walk(player.root):
             for name in [top] + [os.path.join(top, n) for n in dirs + files]:
                 os.lchown(name, user, user)
-        os.chown(save, user, user)
-    os.chmod(save, 0o644)
-    os.chmod(workdir, 0o555)
-    game = Brimvex(x, player.launcher(exe), workdir, extra_env=player.env(**SILENT), user=user)
+    os.chmod(workdir, 0o755)
+    game = None
     try:
         # The prefix is made on the first start, which takes a while.
-        window = game.game_window(timeout=90)
-        wait_title(window, "the title")
-        x.key("Return")
-        n, _ = scoring_slide(x, window, TileKinds(os.path.join(repo, "data", "tiles.png")))
+        game, window, n = start_scoring(player, x, exe, workdir, repo, user=user, timeout=90)
+        # Nothing is written there before the save.
+        os.chmod(workdir, 0o555)
         x.request_close(window.id)
         status = game.wait_exit("the close request", timeout=30)
         if status != 0:
@@ -240,7 +244,8 @@ def saved_in_place(wine, x, exe, game_dir, repo):
         if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
             fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
     finally:
-        game.kill()
+        if game:
+            game.kill()
         os.chmod(workdir, 0o755)
         stop = [WINESERVER, "-k"]
         if user is not None:

@@ -16,6 +16,7 @@ _NET_WORKAREA when it starts, as Windows takes it from the taskbar); and on a
 
 usage: wine_desktop_test.py UNZIPPED_DIR REPO WINE_DIR [STARTS]"""
 
+import contextlib
 import os
 import sys
 
@@ -103,27 +104,31 @@ def placed(x, wine, launcher, what, check=check_at_top):
         game.kill()
 
 
+@contextlib.contextmanager
+def desktop(wine, what, *args, **kwargs):
+    """A desktop of its own, the Wine prefix ready on it; both stopped after."""
+    x = Desktop(*args, **kwargs)
+    try:
+        with step(f"{what}: the Wine prefix is ready"):
+            wine.boot(x)
+        yield x
+    finally:
+        wine.stop()
+        x.close()
+
+
 def main():
     wine = Wine(WINE_DIR)
     launcher = wine.launcher(EXE)
     # With no window manager the window is shown the moment it is made, so a
     # window placed only afterwards would be seen jumping there.
-    x = Desktop("none", WIDTH, HEIGHT)
-    try:
-        with step(f"no window manager at {WIDTH}x{HEIGHT}: the Wine prefix is ready"):
-            wine.boot(x)
+    with desktop(wine, f"no window manager at {WIDTH}x{HEIGHT}", "none", WIDTH, HEIGHT) as x:
         with step("the window is shown where it stays, not first elsewhere"):
             placed(x, wine, launcher, "no window manager", check=check_stays)
-    finally:
-        wine.stop()
-        x.close()
     for edge in ("top", "bottom"):
         # Wine reads the work area when it starts: the panel is there first.
-        x = Desktop("openbox", WIDTH, HEIGHT, panel_at=edge)
-        try:
-            with step(f"openbox at {WIDTH}x{HEIGHT}, a panel along the {edge}: the Wine "
-                      "prefix is ready"):
-                wine.boot(x)
+        with desktop(wine, f"openbox at {WIDTH}x{HEIGHT}, a panel along the {edge}", "openbox",
+                     WIDTH, HEIGHT, panel_at=edge) as x:
             with step(f"the window at the work area's top, centred across it (panel along "
                       f"the {edge})"):
                 placed(x, wine, launcher, f"panel along the {edge}")
@@ -134,19 +139,10 @@ def main():
                     closed_at_once(
                         x, lambda: Brimvex(x, launcher, workdir, extra_env=wine.env(**SILENT)),
                         os.path.join(workdir, "savegame.dat"), STARTS, timeout=60)
-        finally:
-            wine.stop()
-            x.close()
-    x = Desktop("openbox", 1920, 1080, panel_at="left")
-    try:
-        with step("openbox at 1920x1080, a dock down the left: the Wine prefix is ready"):
-            wine.boot(x)
+    with desktop(wine, "openbox at 1920x1080, a dock down the left", "openbox", 1920, 1080,
+                 panel_at="left") as x:
         with step("the window in the middle of the work area (a dock down the left)"):
             placed(x, wine, launcher, "dock down the left", check=check_centred)
-    finally:
-        wine.stop()
-        x.close()
-
 
 if __name__ == "__main__":
     main_guard(main)
