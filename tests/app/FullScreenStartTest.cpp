@@ -1,53 +1,71 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
-#include <cstdio>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
+#include "support/PrivateDisplay.h"
 #include "support/ScratchDir.h"
+
+// Last: Xlib's macros (None, Bool, Status) would otherwise clash with the test framework's names.
+#include <X11/Xlib.h>
 
 namespace {
 
-// Starts the real game on a virtual display of its own (so that no other
-// test's window is found), waits for its window and reports its size and
-// whether it bypasses the window manager, as a full-screen window does where
-// there is none; then kills the game. A loaded build machine (a package
-// build runs the suite in parallel) can take many seconds to show the window,
-// so the wait is long but bounded, should the virtual display not come up.
-std::string startedWindow(const std::string& args) {
-    {
-        std::ofstream probe("probe.sh");
-        probe << "\"$1\" $2 > /dev/null 2>&1 &\n"
-                 "pid=$!\n"
-                 "id=\n"
-                 "for i in $(seq 1 1200); do\n"
-                 "    id=$(xdotool search --name '^Brimvex!$' 2> /dev/null | head -n 1)\n"
-                 "    [ -n \"$id\" ] && break\n"
-                 "    sleep 0.05\n"
-                 "done\n"
-                 "sleep 0.3\n"
-                 "xdotool getwindowgeometry --shell \"$id\" | grep -E '^(WIDTH|HEIGHT)='\n"
-                 "xwininfo -id \"$id\" | grep 'Override Redirect'\n"
-                 "kill -9 $pid\n";
+// What the game's window is, once it shows and holds still.
+std::string describe(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return "";
     }
-    const std::string command =
-        "timeout -k 5 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh probe.sh " BRIMVEX_BINARY_DIR
-        "/brimvex '" +
-        args + "' 2>&1";
-    std::string said;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
-        said += chunk;
+    return std::to_string(attributes.width) + "x" + std::to_string(attributes.height) +
+           (attributes.override_redirect != 0 ? " bypassing the window manager" : " managed");
+}
+
+// Starts the real game with that option on a virtual display of its own,
+// 1280x1024 and with no window manager (so that a full-screen window must
+// bypass one itself), and reports the game's window; then kills the game. A
+// loaded build machine (a package build runs the suite in parallel) can take
+// many seconds to show the window, so the wait is long but bounded. A game
+// that ends first reports what it said.
+std::string startedWindow(const std::vector<std::string>& args) {
+    const PrivateDisplay x("1280x1024");
+    if (x.display == nullptr) {
+        return "no private X server";
     }
-    pclose(pipe);
-    return said;
+    const pid_t game = x.startGame(args, "errors.txt");
+    std::string seen;
+    std::string ended;
+    for (int tries = 0; tries < 2400 && ended.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<unsigned long> windows = x.windowsTitled("Brimvex!");
+        const std::string now = windows.size() == 1 ? describe(x.display, windows[0]) : "";
+        if (!now.empty() && now == seen) {
+            break;
+        }
+        seen = now;
+        int status = 0;
+        if (waitpid(game, &status, WNOHANG) == game) {
+            std::ifstream errors("errors.txt");
+            ended =
+                "the game ended first: " + std::string(std::istreambuf_iterator<char>(errors), {});
+        }
+    }
+    if (ended.empty()) {
+        kill(game, SIGKILL);
+        waitpid(game, nullptr, 0);
+    }
+    return !ended.empty() ? ended : seen.empty() ? "no window" : seen;
 }
 
 TEST(ProgramStart, DashFStartsFullScreenAndNothingStartsAWindow) {
     ScratchDir scratch(true);
-    EXPECT_EQ(startedWindow("-f"), "WIDTH=1280\nHEIGHT=1024\n  Override Redirect State: yes\n");
-    EXPECT_EQ(startedWindow(""), "WIDTH=960\nHEIGHT=720\n  Override Redirect State: no\n");
+    EXPECT_EQ(startedWindow({"-f"}), "1280x1024 bypassing the window manager");
+    EXPECT_EQ(startedWindow({}), "960x720 managed");
 }
 
 }  // namespace
