@@ -45,7 +45,7 @@ def first_run(x, workdir, capture, matcher, kinds):
         with step('"Start Game" by Return: the board drops in'):
             x.key("Return")
             quiet_start = capture.mark() + int(0.2 * AudioCapture.RATE)
-            kinds.wait_rest(window, "the board to land")
+            dealt = kinds.wait_rest(window, "the board to land")
             scores = heard(capture, matcher, quiet_start, capture.mark(), "the board drop")
             if scores["score"] > 0.8:
                 fail(f"the score sound matched before anything scored: {fmt(scores)}")
@@ -98,12 +98,12 @@ def first_run(x, workdir, capture, matcher, kinds):
             if (score, level) != (expected, 1):
                 fail(f"savegame.dat holds {score} at level {level}, expected {expected} at 1")
             print(f"   saved: score {score}, level {level}, check {check:#010x}")
-        return hi_after
+        return hi_after, dealt
     finally:
         game.kill()
 
 
-def second_run(x, workdir, capture, matcher, kinds, hi_expected):
+def second_run(x, workdir, capture, matcher, kinds, hi_expected, first_deal):
     game = Brimvex(x, BINARY, workdir, extra_env=capture.env())
     try:
         with step("a second run starts with that best score"):
@@ -112,11 +112,17 @@ def second_run(x, workdir, capture, matcher, kinds, hi_expected):
             if stable_hi_line(window) != hi_expected:
                 fail("the HI line of the second run differs from the one of the first")
 
-        with step('"Practice" by mouse: hovering highlights it, a click starts it'):
+        with step('"Practice" by mouse: hovering highlights it, a click starts it, '
+                  "with a board of its own"):
             x.move(*window.screen(*ITEM_CENTRES[1]))
             wait_highlight(window, 1, 'the pointer to highlight "Practice"')
             x.click(*window.screen(*ITEM_CENTRES[1]))
             board = kinds.wait_rest(window, "the practice board")
+            # Both are the first board their run dealt: a deal that is not
+            # seeded afresh each run gives every game the same board.
+            if board == first_deal:
+                fail("the second run dealt the same first board as the first:\n" +
+                     board_text(board))
 
         with step("the scramble button deals a new board, with the scramble sound"):
             start = capture.mark()
@@ -187,10 +193,10 @@ def main():
         kinds = TileKinds(os.path.join(REPO, "data", "tiles.png"))
         if SHOTS:
             os.makedirs(SHOTS, exist_ok=True)
-        hi = first_run(x, workdir, capture, matcher, kinds)
+        hi, first_deal = first_run(x, workdir, capture, matcher, kinds)
         saved = read_save(os.path.join(workdir, "savegame.dat"))
         os.remove(capture.wav)
-        if second_run(x, workdir, capture, matcher, kinds, hi)[:2] != saved[:2]:
+        if second_run(x, workdir, capture, matcher, kinds, hi, first_deal)[:2] != saved[:2]:
             fail("the second run changed the best score")
     finally:
         x.close()
