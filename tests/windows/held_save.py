@@ -6,7 +6,8 @@ it), and a count of the saves a run makes, for the Wine tests:
                    still lands once the file is let go within the retry time;
                    held for longer, the old save stays and no scratch is left;
                    another game's save under way (its lock held) delays the
-                   save until it is done; a folder that takes no new file has
+                   save until it is done, and the lock is free after each of
+                   its saves; a folder that takes no new file has
                    its save written in place;
                    and the session's end told to the game alone (nothing
                    ending the process after): the handler's save is the only one;
@@ -21,8 +22,8 @@ import time
 
 from brimvex_wine import WINE, WINESERVER, Wine, windows_path
 from brimvex_e2e import Brimvex, fail, fresh_workdir, read_save, step, wait_for
-from brimvex_play import scoring_slide, wait_title
-from brimvex_screen import GROUP_POINTS, TileKinds
+from brimvex_play import scoring_slide, wait_pause, wait_title
+from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, highlighted_item
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SILENT = {"ALSOFT_DRIVERS": "null"}
@@ -212,6 +213,73 @@ def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
         wine.stop()
 
 
+def landed(save, before):
+    """Whether the save was replaced since its file was `before` (a stat)."""
+    now = os.stat(save)
+    return (now.st_ino, now.st_mtime_ns) != (before.st_ino, before.st_mtime_ns)
+
+
+def lock_free_after_each_save(wine, x, exe, game_dir, repo):
+    """Two saves of a game that plays on, each while another game saves: one
+    that lets go of the lock, one that is ended holding it (an abandoned lock,
+    which the waiting save takes). After each, the lock is free at once for a
+    third game, whose handle on it stays open throughout."""
+    workdir = fresh_workdir(game_dir, prefix="brimvex-wine-")
+    save = os.path.join(workdir, "savegame.dat")
+    kinds = TileKinds(os.path.join(repo, "data", "tiles.png"))
+    game, window, n = start_scoring(wine, x, exe, workdir, repo)
+    holders = []
+
+    def hold():
+        holders.append(Holder(wine, x, save, tool="hold_lock"))
+        return holders[-1]
+
+    try:
+        for other_game_ends in ("by letting go", "while holding it"):
+            if other_game_ends != "by letting go":
+                x.key("Return")
+                kinds.wait_rest(window, "a new game's board")
+            other = hold()
+            if other.answer != b"held":
+                fail("the save's lock was not free before the game saved")
+            if len(holders) == 1:
+                # The third game, its handle on the lock open from here on.
+                if hold().answer != b"busy":
+                    fail("a third game took the lock while another game held it")
+            before = os.stat(save)
+            # Every return to the title saves; the game waits up to a second
+            # for the other game's save, which ends well within it.
+            x.move(*window.screen(300, 5))
+            x.key("Escape")
+            wait_pause(window)
+            x.key("Down")
+            wait_for('"Quit" highlighted',
+                     lambda: highlighted_item(window, window.shot(), PAUSE_YS) == 1, 5)
+            x.key("Return")
+            time.sleep(0.2)
+            if other_game_ends == "by letting go":
+                other.release()
+            else:
+                other.process.kill()
+                other.process.wait(timeout=30)
+            wait_for("the save to land", lambda: landed(save, before), timeout=20)
+            wait_title(window, "the title after Quit")
+            check = hold()
+            check.release()
+            if check.answer != b"held":
+                fail("the lock stayed taken after a save that waited for another game "
+                     f"ending {other_game_ends}")
+            saved = read_save(save)
+            if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
+                fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+    finally:
+        for holder in holders:
+            if holder.process.poll() is None:
+                holder.process.kill()
+        game.kill()
+        wine.stop()
+
+
 NOBODY = 65534
 
 
@@ -264,6 +332,9 @@ def held(wine, x, exe, game_dir, repo):
             fail(f"savegame.dat holds {saved}, expected score {expected} at level 1")
     with step("another game's save under way: the game waits for its lock, then saves"):
         save_waits_for_the_lock(wine, x, exe, game_dir, repo)
+    with step("another game's save under way twice, the game playing on: after each save the "
+              "lock is free at once, also when the other game ended holding it"):
+        lock_free_after_each_save(wine, x, exe, game_dir, repo)
     with step("a folder that takes no new file, holding a save the player may write: the new "
               "best score is written in place"):
         saved_in_place(wine, x, exe, game_dir, repo)
