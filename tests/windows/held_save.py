@@ -7,7 +7,8 @@ it), and a count of the saves a run makes, for the Wine tests:
                    held for longer, the old save stays and no scratch is left;
                    another game's save under way (its lock held) delays the
                    save until it is done, and the lock is free after each of
-                   its saves; a folder that takes no new file has
+                   its saves; the move over the save is tried again only
+                   while another program holds it; a folder that takes no new file has
                    its save written in place;
                    and the session's end told to the game alone (nothing
                    ending the process after): the handler's save is the only one;
@@ -70,6 +71,38 @@ def tool_exe(wine, name):
         subprocess.run(["x86_64-w64-mingw32-gcc-posix", "-O2", "-static", "-o", exe, source],
                        check=True)
     return exe
+
+
+def save_calls_exe(wine, repo):
+    """save_calls.exe (save_calls.cpp), built with the Windows layer's file
+    calls of `repo` as they stand, their move and commit renamed to the
+    stand-ins. The
+    layer's header names SFML's window handle: the SFML headers the Linux
+    build uses, alone in a folder of their own, declare it for Windows too."""
+    headers = os.path.join(wine.root, "save_calls_include")
+    os.makedirs(headers, exist_ok=True)
+    if not os.path.islink(os.path.join(headers, "SFML")):
+        os.symlink("/usr/include/SFML", os.path.join(headers, "SFML"))
+    exe = os.path.join(wine.root, "save_calls.exe")
+    compile_ = ["x86_64-w64-mingw32-g++-posix", "-std=c++17", "-O2", "-Wall", "-Wextra",
+                "-Werror", "-I", os.path.join(repo, "src"), "-I", headers, "-c"]
+    layer = os.path.join(wine.root, "save_calls_files.o")
+    driver = os.path.join(wine.root, "save_calls.o")
+    subprocess.run(compile_ + ["-DMoveFileExA=standInMoveFileExA", "-D_commit=standInCommit",
+                               "-o", layer,
+                               os.path.join(repo, "src/app/platform/win32/FilesWin32.cpp")],
+                   check=True)
+    subprocess.run(compile_ + ["-o", driver, os.path.join(HERE, "save_calls.cpp")], check=True)
+    subprocess.run(["x86_64-w64-mingw32-g++-posix", "-static", "-o", exe, driver, layer],
+                   check=True)
+    return exe
+
+
+def move_retried_only_while_held(wine, x, repo):
+    result = wine.run(x, save_calls_exe(wine, repo), timeout=60)
+    print("   " + result.stdout.strip().replace("\n", "\n   "), flush=True)
+    if result.returncode != 0:
+        fail(f"save_calls.exe: status {result.returncode} {result.stderr!r}")
 
 
 class Holder:
@@ -322,6 +355,10 @@ def saved_in_place(wine, x, exe, game_dir, repo):
 
 
 def held(wine, x, exe, game_dir, repo):
+    with step("a move over the save refused because another program holds it (a sharing "
+              "violation on Windows, access denied under Wine) is tried again, ten times at "
+              "most; any other refusal gives up at once"):
+        move_retried_only_while_held(wine, x, repo)
     with step("the session's end told to the game alone: it saves once and ends"):
         ended_session_saves_once(wine, x, exe, game_dir, repo)
     with step("the save held open by another program and let go within the retry time: "
