@@ -11,6 +11,7 @@
 #include "app/SaveRecord.h"
 #include "app/platform/Platform.h"
 #include "scene/Scene.h"
+#include "support/PrivateDisplay.h"
 #include "support/ScratchDir.h"
 #include "support/SteppingClock.h"
 
@@ -40,14 +41,7 @@ public:
 void requestClose(sf::WindowHandle window) {
     ::Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
+    requestClose(display, window);
     XCloseDisplay(display);
 }
 

@@ -75,12 +75,17 @@ def fmt(scores):
     return ", ".join(f"{k} {v:.2f}" for k, v in sorted(scores.items()))
 
 
-def quit_to_title(x, window):
-    """Escape, then "Quit" in the pause menu; waits for the title."""
+def choose_quit(x, window):
+    """Escape, then "Quit" in the pause menu."""
     x.key("Escape")
     wait_pause(window)
     x.key("Down")
     wait_for('"Quit" highlighted',
              lambda: highlighted_item(window, window.shot(), PAUSE_YS) == 1, 5)
     x.key("Return")
+
+
+def quit_to_title(x, window):
+    """Escape, then "Quit" in the pause menu; waits for the title."""
+    choose_quit(x, window)
     wait_title(window, "the title after Quit")

@@ -158,7 +158,7 @@ std::vector<unsigned long> PrivateDisplay::waitForBox(unsigned long& box) const 
     return {};
 }
 
-void PrivateDisplay::closeWindow(unsigned long window) const {
+void requestClose(Display* display, unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -7,6 +7,10 @@
 
 struct _XDisplay;
 
+// What a window manager sends when the player clicks a window's close button,
+// sent through that connection.
+void requestClose(_XDisplay* display, unsigned long window);
+
 // A virtual X server of the test's own, and a connection to it, so that the
 // windows on it are the ones looked for. The server picks its own free number
 // (no other test's server can take it between choosing and binding), and the
@@ -32,7 +36,7 @@ public:
     // empty if none came.
     std::vector<unsigned long> waitForBox(unsigned long& box) const;
     // What a window manager sends when the close button is clicked.
-    void closeWindow(unsigned long window) const;
+    void closeWindow(unsigned long window) const { requestClose(display, window); }
 
     pid_t server = -1;
     std::string name;

@@ -23,8 +23,8 @@ import time
 
 from brimvex_wine import WINE, WINESERVER, Wine, windows_path
 from brimvex_e2e import Brimvex, fail, fresh_workdir, read_save, step, wait_for
-from brimvex_play import scoring_slide, wait_pause, wait_title
-from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, highlighted_item
+from brimvex_play import choose_quit, scoring_slide, wait_title
+from brimvex_screen import GROUP_POINTS, TileKinds
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SILENT = {"ALSOFT_DRIVERS": "null"}
@@ -283,12 +283,7 @@ def lock_free_after_each_save(wine, x, exe, game_dir, repo):
             # Every return to the title saves; the game waits up to a second
             # for the other game's save, which ends well within it.
             x.move(*window.screen(300, 5))
-            x.key("Escape")
-            wait_pause(window)
-            x.key("Down")
-            wait_for('"Quit" highlighted',
-                     lambda: highlighted_item(window, window.shot(), PAUSE_YS) == 1, 5)
-            x.key("Return")
+            choose_quit(x, window)
             time.sleep(0.2)
             if other_game_ends == "by letting go":
                 other.release()
