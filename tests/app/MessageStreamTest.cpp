@@ -58,16 +58,27 @@ TEST_F(MessageStream, StandardErrorIsNeverBoxed) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"Brimvex!|shown\n"}));
 }
 
+// No display named, an empty name, and a name with no server behind it (a
+// forwarded display that went away): no display either way.
 TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display != nullptr ? display : "";
-    unsetenv("DISPLAY");
-    EXPECT_FALSE(displayAvailable());
-    ::testing::internal::CaptureStderr();
-    showMessageBox("Brimvex!", "Failed to initialize the game\n");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to initialize the game\n");
+    for (const char* setting : {static_cast<const char*>(nullptr), "", ":1999"}) {
+        SCOPED_TRACE(setting != nullptr ? "DISPLAY=" + std::string(setting) : "no DISPLAY");
+        if (setting == nullptr) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", setting, 1);
+        }
+        EXPECT_FALSE(displayAvailable());
+        ::testing::internal::CaptureStderr();
+        showMessageBox("Brimvex!", "Failed to initialize the game\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to initialize the game\n");
+    }
     if (display != nullptr) {
         setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
     }
 }
 
