@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Where the real binary puts its window, read exactly, on a screen whose
+desktop properties the test sets itself, as a window manager would (there is
+none, so nothing moves the window after the game has put it): centred on the
+whole screen where there is no work area; in the current desktop's work area
+where each desktop has its own (a panel shown on some desktops only); in the
+first desktop's where no desktop is said to be current.
+
+usage: workarea_test.py BRIMVEX REPO"""
+
+import os
+import sys
+
+from Xlib import Xatom
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from brimvex_e2e import Brimvex, XServer, fail, fresh_workdir, main_guard, step, wait_for
+
+BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+SCREEN = (1920, 1080)
+# The second desktop's area is an odd number of pixels wider than the window,
+# and its top is below a panel.
+AREAS = [0, 0, 1920, 1080, 101, 50, 1701, 1000]
+CASES = [  # what, _NET_WORKAREA, _NET_CURRENT_DESKTOP, where the window goes
+    ("no work area: the whole screen", None, None, (480, 180)),
+    ("the second desktop current, with an area of its own", AREAS, 1,
+     (101 + (1701 - 960) // 2, 50 + (1000 - 720) // 2)),
+    ("no desktop said to be current: the first desktop's", AREAS, None, (480, 180)),
+]
+
+
+def set_cardinals(x, name, values):
+    atom = x.atom(name)
+    if values is None:
+        x.root.delete_property(atom)
+    else:
+        x.root.change_property(atom, Xatom.CARDINAL, 32, values)
+    x.display.sync()
+
+
+def main():
+    x = XServer(screen=f"{SCREEN[0]}x{SCREEN[1]}")
+    try:
+        workdir = fresh_workdir(REPO)
+        for what, areas, current, expected in CASES:
+            with step(f"{what}: the window at {expected[0]},{expected[1]}"):
+                set_cardinals(x, "_NET_WORKAREA", areas)
+                set_cardinals(x, "_NET_CURRENT_DESKTOP", None if current is None else [current])
+                game = Brimvex(x, BINARY, workdir, extra_env={"ALSOFT_DRIVERS": "null"})
+                try:
+                    window = game.game_window()
+                    seen = []
+
+                    def settled():
+                        seen.append(x.geometry(window.id)[:2])
+                        return seen[-1] if len(seen) >= 4 and len(set(seen[-4:])) == 1 else None
+                    place = wait_for("the window's place to settle", settled, timeout=5,
+                                     interval=0.05)
+                    if place != expected:
+                        fail(f"the window is at {place[0]},{place[1]}")
+                finally:
+                    game.kill()
+    finally:
+        x.close()
+
+
+if __name__ == "__main__":
+    main_guard(main)
