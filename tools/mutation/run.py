@@ -685,6 +685,11 @@ def main():
             queue.append(m)
     if queue and not options.no_e2e:
         say(f"== end-to-end pass for {len(queue)} survivors")
+        # Where every first verdict came from the cache, no copy is built yet.
+        if len(copies) < min(options.j, len(queue)):
+            copies = prepare_copies(Copy, queue, options.j, started)
+            if copies is None:
+                return 2
         second = []
         drain(queue, True, second, copies)
         for m, verdict, seconds in second:
