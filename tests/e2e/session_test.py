@@ -122,8 +122,11 @@ def display():
                 fail(f"exit status {status}, expected 1; stderr {game.stderr()!r}")
             lines = [line for line in game.stderr().splitlines()
                      if "connection to the display" in line]
-            if lines != ["Lost the connection to the display"]:
-                fail(f"stderr {game.stderr()!r} lacks the one-line message")
+            # The last thing the game writes, a whole line: nothing more, not
+            # even the string's terminating zero.
+            if (lines != ["Lost the connection to the display"] or
+                    not game.stderr().endswith("Lost the connection to the display\n")):
+                fail(f"stderr {game.stderr()!r} lacks the one-line message at its end")
             record = expect_new_best(os.path.join(workdir, "savegame.dat"), "the display went")
             print(f"display lost: saved score {record[0]} at level {record[1]}, status 1")
     finally:

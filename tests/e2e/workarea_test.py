@@ -4,7 +4,9 @@ desktop properties the test sets itself, as a window manager would (there is
 none, so nothing moves the window after the game has put it): centred on the
 whole screen where there is no work area; in the current desktop's work area
 where each desktop has its own (a panel shown on some desktops only); in the
-first desktop's where no desktop is said to be current.
+first desktop's where no desktop is said to be current. The window's size
+hints, which some window managers read instead, carry the same place and a
+size that does not change.
 
 usage: workarea_test.py BRIMVEX REPO"""
 
@@ -39,6 +41,24 @@ def set_cardinals(x, name, values):
     x.display.sync()
 
 
+US_POSITION, P_POSITION, P_MIN_SIZE, P_MAX_SIZE = 1, 4, 16, 32
+
+
+def check_size_hints(x, window, place):
+    """The window's size hints, which some window managers read instead of
+    the window's own place: that same place, and a size that stays 960x720."""
+    prop = x.window(window).get_full_property(Xatom.WM_NORMAL_HINTS, Xatom.WM_SIZE_HINTS)
+    if prop is None or len(prop.value) < 9:
+        fail("the window has no size hints")
+    flags, hx, hy, _, _, min_w, min_h, max_w, max_h = prop.value[:9]
+    if not flags & (US_POSITION | P_POSITION) or (hx, hy) != place:
+        fail(f"the size hints place the window at {hx},{hy} (flags {flags:#x})")
+    if (not flags & P_MIN_SIZE or not flags & P_MAX_SIZE or
+            (min_w, min_h, max_w, max_h) != (960, 720, 960, 720)):
+        fail(f"the size hints let the window change size: flags {flags:#x}, "
+             f"least {min_w}x{min_h}, most {max_w}x{max_h}")
+
+
 def main():
     x = XServer(screen=f"{SCREEN[0]}x{SCREEN[1]}")
     try:
@@ -59,6 +79,7 @@ def main():
                                      interval=0.05)
                     if place != expected:
                         fail(f"the window is at {place[0]},{place[1]}")
+                    check_size_hints(x, window.id, expected)
                 finally:
                     game.kill()
     finally:
