@@ -141,18 +141,6 @@ class Desktop(XServer):
         x, y, w, h = geometry
         return x - left, y - top, w + left + right, h + top + bottom
 
-    def settled_geometry(self, window, what="the window's place to settle"):
-        """The window's geometry once it has stayed the same for 0.15 s: a
-        window manager may move a window a moment after showing it."""
-        seen = []
-
-        def steady():
-            seen.append(self.geometry(window))
-            if len(seen) >= 4 and seen[-1] is not None and len(set(seen[-4:])) == 1:
-                return seen[-1]
-            return None
-        return wait_for(what, steady, timeout=5, interval=0.05)
-
     def close(self):
         for process, _ in reversed(self.extra):
             if process.poll() is None:

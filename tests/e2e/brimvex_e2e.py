@@ -11,6 +11,7 @@ Main entry points, for the test scripts beside this one and for others:
                             real input (key names are X keysyms: "Return", "Down")
     .focus(window)          keyboard focus, waited for
     .search(title) .dialogs(title) .all_windows() .title_of(w) .geometry(w)
+    .settled_geometry(w)    the geometry once a window manager has stopped moving it
     .request_close(window)  the window manager's close request
     .shot(x, y, w, h)       a Shot: .rgb(x, y), .region(...), .image (Pillow), .save_png(path)
     .xdotool(*args)         xdotool on that display, for anything else
@@ -344,6 +345,18 @@ class XServer:
         except Xlib.error.XError:
             return None
         return origin.x, origin.y, size.width, size.height
+
+    def settled_geometry(self, window, what="the window's place to settle"):
+        """The window's geometry once it has stayed the same for 0.15 s: a
+        window manager may move a window a moment after showing it."""
+        seen = []
+
+        def steady():
+            seen.append(self.geometry(window))
+            if len(seen) >= 4 and seen[-1] is not None and len(set(seen[-4:])) == 1:
+                return seen[-1]
+            return None
+        return wait_for(what, steady, timeout=5, interval=0.05)
 
     def search(self, name=TITLE):
         """Viewable windows with exactly that title, with their geometry."""

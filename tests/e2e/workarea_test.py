@@ -17,7 +17,7 @@ from Xlib import Xatom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from brimvex_e2e import Brimvex, XServer, fail, fresh_workdir, main_guard, step, wait_for
+from brimvex_e2e import Brimvex, XServer, fail, fresh_workdir, main_guard, step
 
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SCREEN = (1920, 1080)
@@ -70,13 +70,7 @@ def main():
                 game = Brimvex(x, BINARY, workdir, extra_env={"ALSOFT_DRIVERS": "null"})
                 try:
                     window = game.game_window()
-                    seen = []
-
-                    def settled():
-                        seen.append(x.geometry(window.id)[:2])
-                        return seen[-1] if len(seen) >= 4 and len(set(seen[-4:])) == 1 else None
-                    place = wait_for("the window's place to settle", settled, timeout=5,
-                                     interval=0.05)
+                    place = x.settled_geometry(window.id)[:2]
                     if place != expected:
                         fail(f"the window is at {place[0]},{place[1]}")
                     check_size_hints(x, window.id, expected)
