@@ -144,5 +144,6 @@ def main():
         with step("the window in the middle of the work area (a dock down the left)"):
             placed(x, wine, launcher, "dock down the left", check=check_centred)
 
+
 if __name__ == "__main__":
     main_guard(main)
