@@ -105,7 +105,7 @@ if(BRIMVEX_TESTS)
 
     # Builds the Debian packages of the commit twice in a clean chroot and
     # checks them; needs sbuild, mmdebstrap, autopkgtest, lintian and
-    # Debian's archive (scripts/packages.txt). The chroot is kept in the
+    # Debian's archive (scripts/packages-test.txt). The chroot is kept in the
     # checkout's build-deb/ between runs.
     add_test(NAME package.deb
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/deb_test.sh ${PROJECT_BINARY_DIR}/deb-package)

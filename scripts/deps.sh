@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages from scripts/packages.txt are missing, and
-# gives the user the subordinate ids that the Debian package's build needs.
+# Installs whatever Debian packages the game needs and are missing.
+#
+#   bash scripts/deps.sh play   # building and playing: scripts/packages-play.txt
+#   bash scripts/deps.sh test   # that, and everything scripts/packages-test.txt
+#                               # names for the tests, the packages and the
+#                               # Windows build (the default)
+#
+# Only "test" also gives the user the subordinate ids that the Debian
+# package's chroot build needs; "play" changes nothing but the packages.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/packages.txt")
+case ${1:-test} in
+    play) lists=("$here/packages-play.txt") ;;
+    test) lists=("$here/packages-play.txt" "$here/packages-test.txt") ;;
+    *)
+        echo "usage: $0 [play|test]" >&2
+        exit 2
+        ;;
+esac
+mapfile -t wanted < <(grep -vhE '^\s*(#|$)' "${lists[@]}")
 missing=()
 for pkg in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2> /dev/null | grep -q 'install ok installed'; then
         missing+=("$pkg")
     fi
 done
@@ -17,6 +32,7 @@ if [ ${#missing[@]} -ne 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[ "${1:-test}" = test ] || exit 0
 
 # sbuild and autopkgtest build and test the Debian package in a user
 # namespace, which maps the chroot's users onto the builder's subordinate ids;

@@ -28,6 +28,10 @@
 # clock three days ahead (faketime). Its game package must be the same bytes
 # as a plain build's; tests/package/deb_test.sh compares the two.
 #
+# DEB_BUILD_OPTIONS (nocheck, nostrip, parallel=N) and DEB_BUILD_PROFILES
+# (nocheck: the Build-Depends marked <!nocheck> are not even installed) pass
+# through to the build.
+#
 # Nothing is put in dist/ unless every step passed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -156,6 +160,9 @@ case $route in
             --dist="$(dpkg-parsechangelog -l- -S Distribution <<< "$changelog")"
             --arch="$arch" --source --no-run-lintian --no-run-piuparts --no-run-autopkgtest
             --build-dir="$work")
+        if [ -n "${DEB_BUILD_PROFILES:-}" ]; then
+            sbuild+=(--profiles="$(tr ' ' ',' <<< "$DEB_BUILD_PROFILES")")
+        fi
         if [ "$vary" = yes ]; then
             step "build in the chroot with sbuild, varied"
             # dpkg-buildpackage, which sbuild runs through this wrapper, would
@@ -197,7 +204,7 @@ exec faketime -f +3d "$@"'
         ;;
     host)
         step "build on this machine with dpkg-buildpackage"
-        (cd "$src" && logged "the Build-Depends check" dpkg-checkbuilddeps)
+        (cd "$src" && logged "the Build-Depends check" dpkg-checkbuilddeps ${DEB_BUILD_PROFILES:+-P"$(tr ' ' ',' <<< "$DEB_BUILD_PROFILES")"})
         (cd "$src" && logged "dpkg-buildpackage" \
             env DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$jobs}" \
             dpkg-buildpackage --no-sign --build=full)

@@ -6,8 +6,8 @@
 # file list, the md5sums, the package unpacked into a scratch root and the
 # game started from there through its launcher under a virtual display,
 # lintian on the whole upload, and a second build of the same commit, varied
-# (another path, umask, time zone, locale and day, without the tests), that
-# must give the same bytes.
+# (another path, umask, time zone, locale and day, with the nocheck build
+# profile), that must give the same bytes.
 #
 #   deb_test.sh WORK_DIR
 set -euo pipefail
@@ -50,7 +50,13 @@ package() {
 echo "== build the packages in the chroot, with the autopkgtest"
 rm -rf "$work"
 mkdir -p "$work"
-package "$work/first.log" --build-dir "$work/first" --out "$work/dist" --no-lintian
+# Without running the suite in the chroot: the plain and sanitizer runs of
+# this same suite on the host have just done so, and the autopkgtest below
+# plays the built game. The Build-Depends that building and playing need are
+# proved by this build, and again by the rebuild with the nocheck profile,
+# which installs nothing but them.
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+    package "$work/first.log" --build-dir "$work/first" --out "$work/dist" --no-lintian
 changelog=$(git -C "$source_dir" show HEAD:debian/changelog)
 version=$(dpkg-parsechangelog -l- -S Version <<< "$changelog")
 upstream=${version%-*}
@@ -173,8 +179,10 @@ cmp -s "$raw/usr/share/lintian/overrides/brimvex" "$unpacked/debian/brimvex.lint
     fail "the package does not carry debian/brimvex.lintian-overrides"
 
 echo "== reproducible: the same commit built again, varied, gives the same bytes"
-# Without the tests, which must not change what is built either.
-DEB_BUILD_OPTIONS="nocheck parallel=$jobs" package "$work/second.log" --vary \
+# With the nocheck profile: only the Build-Depends not marked <!nocheck> are
+# installed, so this proves they build the game, and, compared byte for byte,
+# that the profile changes nothing in the packages.
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck package "$work/second.log" --vary \
     --build-dir "$work/another/path/second" --out "$work/dist-again" --no-lintian --no-autopkgtest
 for f in "brimvex_${version}_$arch.deb" "brimvex-dbgsym_${version}_$arch.deb" \
     "brimvex_$version.dsc" "brimvex_$upstream.orig.tar.xz" "brimvex_$version.debian.tar.xz"; do
