@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates every golden frame under tests/golden/ from the current code.
-# Look at each rewritten picture before committing it (see the README's
+# Look at each rewritten picture before committing it (see docs/TESTING.md,
 # "Golden frames"). With --check, compares instead and writes nothing there.
 # Builds into build/ when needed; provides a virtual display when none is set.
 set -euo pipefail
