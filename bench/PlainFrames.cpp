@@ -3,6 +3,10 @@
 // window, view, pictures and fonts. "title" draws the title's scrolling
 // backdrop, picture and menu, "play" the play screen's backdrop, score and
 // level and a full board drawn through a canvas, as the game draws them.
+// Each frame reads the input first, as the game's updates do, and shows it
+// the way the game does, for latency.py: Down and Up move the title menu's
+// highlight to the second entry and back, and the left button held on the
+// board puts the selection frame around the tile under the pointer.
 //
 //   brimvex_plain_frames title|play     (from a directory holding data/)
 
@@ -16,6 +20,7 @@
 #include "gfx/BMPFont.h"
 #include "gfx/BMPText.h"
 #include "gfx/GlyphMap.h"
+#include "gfx/Palette.h"
 #include "gfx/ScrollingBackground.h"
 #include "gfx/TextAlign.h"
 
@@ -25,6 +30,10 @@ const int CELLS = 8;
 const int PITCH = 25;
 const int TILE = 24;
 const int TILE_KINDS = 7;
+const int BOARD_LEFT = 60;
+const int BOARD_TOP = 30;
+const int FRAME_SIZE = 28;
+const int FRAME_MARGIN = 2;
 
 using Texts = std::vector<std::unique_ptr<BMPText>>;
 
@@ -40,6 +49,8 @@ struct TitleScreen {
     sf::Sprite title;
     BMPFont font;
     Texts menu;
+    std::size_t highlighted = 0;
+    std::size_t painted = 1;
 
     bool load() {
         if (!background.load() || !titleTexture.loadFromFile("data/title.png") ||
@@ -59,6 +70,20 @@ struct TitleScreen {
         return true;
     }
 
+    void readInput(const sf::RenderWindow&) {
+        if (sf::Keyboard::isKeyPressed(sf::Keyboard::Down)) {
+            highlighted = 1;
+        }
+        if (sf::Keyboard::isKeyPressed(sf::Keyboard::Up)) {
+            highlighted = 0;
+        }
+        if (painted != highlighted) {
+            menu[painted]->setColor(palette::plain);
+            menu[highlighted]->setColor(palette::highlight);
+            painted = highlighted;
+        }
+    }
+
     void draw(sf::RenderWindow& window) {
         background.advance(1.0f / 60.0f);
         background.draw(window);
@@ -70,7 +95,10 @@ struct TitleScreen {
 struct PlayScreen {
     sf::Texture backdropTexture;
     sf::Texture tilesTexture;
+    sf::Texture selectionTexture;
     sf::Sprite backdrop;
+    sf::Sprite selection;
+    bool selected = false;
     sf::Sprite tile;
     sf::RenderTexture canvas;
     sf::Sprite board;
@@ -81,6 +109,7 @@ struct PlayScreen {
     bool load() {
         if (!backdropTexture.loadFromFile("data/play_bg.png") ||
             !tilesTexture.loadFromFile("data/tiles.png") ||
+            !selectionTexture.loadFromFile("data/sel_tile.png") ||
             !font.load("data/default_font.png", 6, 12, GLYPH_MAP) ||
             !largeFont.load("data/large_font.png", 10, 20, GLYPH_MAP) ||
             !canvas.create(CELLS * PITCH, CELLS * PITCH)) {
@@ -92,8 +121,20 @@ struct PlayScreen {
         backdrop.setTexture(backdropTexture, true);
         tile.setTexture(tilesTexture, false);
         board.setTexture(canvas.getTexture(), true);
-        board.setPosition(60.0f, 30.0f);
+        board.setPosition(static_cast<float>(BOARD_LEFT), static_cast<float>(BOARD_TOP));
+        selection.setTexture(selectionTexture, false);
+        selection.setTextureRect(sf::IntRect(0, 0, FRAME_SIZE, FRAME_SIZE));
         return true;
+    }
+
+    void readInput(const sf::RenderWindow& window) {
+        const sf::Vector2f p = window.mapPixelToCoords(sf::Mouse::getPosition(window));
+        const int column = static_cast<int>(p.x - BOARD_LEFT) / PITCH;
+        const int row = static_cast<int>(p.y - BOARD_TOP) / PITCH;
+        selected = sf::Mouse::isButtonPressed(sf::Mouse::Left) && p.x > BOARD_LEFT &&
+                   p.y > BOARD_TOP && column < CELLS && row < CELLS;
+        selection.setPosition(static_cast<float>(BOARD_LEFT + column * PITCH - FRAME_MARGIN),
+                              static_cast<float>(BOARD_TOP + row * PITCH - FRAME_MARGIN));
     }
 
     void draw(sf::RenderWindow& window) {
@@ -109,6 +150,9 @@ struct PlayScreen {
         window.draw(backdrop);
         drawTexts(window, texts);
         window.draw(board);
+        if (selected) {
+            window.draw(selection);
+        }
     }
 };
 
@@ -130,6 +174,7 @@ int run(Screen& screen) {
                 window.close();
             }
         }
+        screen.readInput(window);
         window.clear(sf::Color::Black);
         screen.draw(window);
         window.display();

@@ -1,5 +1,21 @@
 #include "app/FramePacer.h"
 
+#include <algorithm>
+
+sf::Time FramePacer::waitBeforeStarting(sf::Time now) {
+    passStart = now;
+    if (!pacing || !scheduled) {
+        return sf::Time::Zero;
+    }
+    const sf::Time start =
+        frameDue(framesScheduled + 1) - passEstimate() - sf::microseconds(marginMicroseconds);
+    if (now >= start) {
+        return sf::Time::Zero;
+    }
+    passStart = start;
+    return start - now;
+}
+
 sf::Time FramePacer::waitBeforeShowing(sf::Time readyAt) {
     if (!pacing) {
         watchForIgnoredVsync(readyAt);
@@ -7,6 +23,7 @@ sf::Time FramePacer::waitBeforeShowing(sf::Time readyAt) {
             return sf::Time::Zero;
         }
     }
+    learnPassCost(readyAt);
     if (!scheduled) {
         startScheduleAt(readyAt);
         return sf::Time::Zero;
@@ -35,4 +52,20 @@ void FramePacer::watchForIgnoredVsync(sf::Time readyAt) {
     lastReady = readyAt;
     fastFrames = fast ? fastFrames + 1 : 0;
     pacing = fastFrames >= fastFramesToPace;
+}
+
+// Counted from when the pass was to start, so a late wake-up counts as part
+// of the pass: it, too, must be over before the frame is due. A pass longer
+// than a period counts as one period: starting it earlier than just after the
+// previous frame cannot help, and a stall must not hold the estimate up.
+void FramePacer::learnPassCost(sf::Time readyAt) {
+    const sf::Int64 period = 1000000 / framesPerSecond;
+    const sf::Int64 costUs = std::min((readyAt - passStart).asMicroseconds(), period);
+    if (estimateUs == 0) {
+        estimateUs = costUs;
+    } else if (costUs > estimateUs) {
+        estimateUs += (costUs - estimateUs + riseDivisor - 1) / riseDivisor;
+    } else {
+        estimateUs -= (estimateUs - costUs) / fallDivisor;
+    }
 }

@@ -13,8 +13,19 @@
 // wake-up or a slow frame is made up by the next wait instead of slowing the
 // game's frame rate. A game more than a frame behind (a stall, a suspended
 // machine) starts a new schedule rather than rushing to catch up.
+//
+// A paced pass starts as late as its frame allows: at the frame's due time
+// less what a pass has lately taken and a margin, so the input it reads is as
+// fresh as it can be when the frame reaches the screen. What a pass takes is
+// learnt from every paced frame: an overrun raises the estimate at once by a
+// good part of the excess, a quicker pass lowers it slowly, so the estimate
+// sits near the slower of the recent passes.
 class FramePacer {
 public:
+    // Called as a pass is about to start, before it reads any input, at `now`
+    // on the frames' clock; returns how long the loop should wait first.
+    sf::Time waitBeforeStarting(sf::Time now);
+
     // Called for each frame drawn and ready to show, with the time it was
     // ready, on a clock that only goes forward; returns how long the loop
     // should wait before showing it.
@@ -23,17 +34,27 @@ public:
     // Pace from now on, e.g. when the window said it cannot sync.
     void forcePacing() { pacing = true; }
     bool isPacing() const { return pacing; }
+    // What a pass is expected to take, from its start to its frame ready.
+    sf::Time passEstimate() const { return sf::microseconds(estimateUs); }
 
     static constexpr int framesPerSecond = 60;
     // No screen in use refreshes faster than this: 400 Hz.
     static constexpr sf::Int64 fastestRefreshMicroseconds = 1000000 / 400;
     static constexpr int fastFramesToPace = 30;
+    // Left between a pass's expected end and its frame's due time, for the
+    // wake-up's own lateness and a pass a little slower than the estimate.
+    static constexpr sf::Int64 marginMicroseconds = 500;
+    // An overrun raises the estimate by this share of the excess, a quicker
+    // pass lowers it by the other share of the difference.
+    static constexpr sf::Int64 riseDivisor = 4;
+    static constexpr sf::Int64 fallDivisor = 8;
 
 private:
     // When the frame `frames` frames into the current schedule is due.
     sf::Time frameDue(sf::Int64 frames) const;
     void startScheduleAt(sf::Time now);
     void watchForIgnoredVsync(sf::Time readyAt);
+    void learnPassCost(sf::Time readyAt);
 
     bool pacing = false;
     bool scheduled = false;
@@ -44,4 +65,8 @@ private:
     // time is counted from the start, so 60 frames span exactly one second.
     sf::Time scheduleStart;
     sf::Int64 framesScheduled = 0;
+    // When the pass now running started, or was to start when its wait ended.
+    sf::Time passStart;
+    // Zero until a paced pass has been measured.
+    sf::Int64 estimateUs = 0;
 };

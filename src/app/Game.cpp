@@ -156,6 +156,10 @@ bool Game::pass() {
         }
         return false;
     }
+    // Where the game paces its own frames, this waits until the pass must
+    // start for its frame to be ready when it is due: the input it reads is
+    // then as fresh as the frame allows.
+    clock->passStarting();
     sf::Event event;
     while (window.pollEvent(event)) {
         handleEvent(event);

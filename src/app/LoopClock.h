@@ -10,6 +10,11 @@ public:
     // call (since construction for the first) and starts measuring again.
     virtual float restart() = 0;
 
+    // Called as a pass begins, before it reads any input; may block until the
+    // pass should start, so that the input it reads is as fresh as the frame
+    // it draws allows.
+    virtual void passStarting() {}
+
     // Called when a frame is drawn and about to be shown; may block until the
     // frame is due, to pace the frames.
     virtual void frameReady() = 0;

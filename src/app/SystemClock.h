@@ -10,6 +10,7 @@
 class SystemClock : public LoopClock {
 public:
     float restart() override;
+    void passStarting() override;
     void frameReady() override;
     bool pacesFrames() const override { return pacer.isPacing(); }
     void vsyncUnavailable() override { pacer.forcePacing(); }

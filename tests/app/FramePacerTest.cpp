@@ -9,13 +9,17 @@ namespace {
 
 const sf::Int64 PERIOD_US = 1000000 / 60;  // 16666 µs, rounded down
 
-// A main loop on a scripted clock: each frame's drawing takes a chosen time,
-// then the loop waits what the pacer asked for, waking up a chosen time late,
-// and shows the frame (in no time).
+// A main loop on a scripted clock: each pass starts when the pacer says, its
+// reading, updating and drawing take a chosen time, then the loop waits what
+// the pacer asked for, waking up a chosen time late, and shows the frame (in
+// no time).
 class ScriptedLoop {
 public:
-    // Draws a frame in `workUs` and shows it; returns the wait asked for, in µs.
+    // Runs a pass whose frame takes `workUs` and shows it; returns the wait
+    // asked for before showing, in µs.
     sf::Int64 frame(sf::Int64 workUs, sf::Int64 wokeLateUs = 0) {
+        now += pacer.waitBeforeStarting(now);
+        startedUs = now.asMicroseconds();
         now += sf::microseconds(workUs);
         const sf::Int64 wait = pacer.waitBeforeShowing(now).asMicroseconds();
         now += sf::microseconds(wait + wokeLateUs);
@@ -26,21 +30,24 @@ public:
 
     FramePacer pacer;
     sf::Time now;
+    sf::Int64 startedUs = 0;
 };
 
 // Starts pacing the way the window's refusal does, then shows the first frame,
 // which begins the schedule at once.
-ScriptedLoop pacedLoop() {
+ScriptedLoop pacedLoop(sf::Int64 workUs = 3000) {
     ScriptedLoop loop;
     loop.pacer.forcePacing();
-    EXPECT_EQ(loop.frame(3000), 0);
+    EXPECT_EQ(loop.frame(workUs), 0);
     return loop;
 }
 
 TEST(FramePacer, WorkingVsyncIsLeftAlone) {
     FramePacer pacer;
     for (int i = 0; i < 200; ++i) {
-        EXPECT_EQ(pacer.waitBeforeShowing(sf::microseconds(i * 1000000 / 144)), sf::Time::Zero);
+        const sf::Time frameStart = sf::microseconds(i * 1000000 / 144);
+        EXPECT_EQ(pacer.waitBeforeStarting(frameStart), sf::Time::Zero);
+        EXPECT_EQ(pacer.waitBeforeShowing(frameStart + sf::milliseconds(3)), sf::Time::Zero);
     }
     EXPECT_FALSE(pacer.isPacing());
 }
@@ -52,7 +59,8 @@ TEST(FramePacer, FramesFasterThanAnyScreenStartPacing) {
         EXPECT_EQ(loop.frame(500), 0);
     }
     EXPECT_TRUE(loop.pacer.isPacing());
-    EXPECT_EQ(loop.frame(4000), PERIOD_US - 4000);
+    // The frame that started pacing began the schedule; the next waits for its time.
+    EXPECT_GT(loop.frame(500), 0);
     EXPECT_EQ(loop.frame(20000), 0);
 }
 
@@ -77,7 +85,9 @@ TEST(FramePacer, OnlyFramesFasterThanA400HzScreenCount) {
 TEST(FramePacer, AWindowThatCannotSyncIsPacedAtOnce) {
     ScriptedLoop loop = pacedLoop();
     EXPECT_TRUE(loop.pacer.isPacing());
-    EXPECT_EQ(loop.frame(4000), PERIOD_US - 4000);
+    const sf::Int64 firstShown = loop.nowUs();
+    loop.frame(3000);
+    EXPECT_EQ(loop.nowUs() - firstShown, PERIOD_US);
 }
 
 TEST(FramePacer, AnOccasionalFastFrameDoesNotCount) {
@@ -107,12 +117,14 @@ TEST(FramePacer, OnlyFastFramesInARowCount) {
 }
 
 // Each row is a run of frames after the schedule began: the work of each
-// frame, how late its wait ended, and the wait the pacer must ask for.
+// pass, how late its wait before showing ended, and when its frame must be
+// shown, counted from the first frame shown. The pacer learnt from the first
+// frame that a pass takes 3 ms.
 struct ScheduleCase {
     const char* name;
     std::vector<sf::Int64> workUs;
     std::vector<sf::Int64> wokeLateUs;
-    std::vector<sf::Int64> expectedWaitUs;
+    std::vector<sf::Int64> expectedShownUs;
 };
 
 void PrintTo(const ScheduleCase& row, std::ostream* out) {
@@ -121,39 +133,85 @@ void PrintTo(const ScheduleCase& row, std::ostream* out) {
 
 class FramePacerSchedule : public testing::TestWithParam<ScheduleCase> {};
 
-TEST_P(FramePacerSchedule, WaitsUntilTheFrameIsDue) {
+TEST_P(FramePacerSchedule, ShowsEachFrameWhenItIsDue) {
     const ScheduleCase& row = GetParam();
     ScriptedLoop loop = pacedLoop();
+    const sf::Int64 firstShown = loop.nowUs();
     for (size_t i = 0; i < row.workUs.size(); ++i) {
-        EXPECT_EQ(loop.frame(row.workUs[i], row.wokeLateUs[i]), row.expectedWaitUs[i])
-            << "frame " << i;
+        loop.frame(row.workUs[i], row.wokeLateUs[i]);
+        EXPECT_EQ(loop.nowUs() - firstShown, row.expectedShownUs[i]) << "frame " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, FramePacerSchedule,
     testing::Values(
-        // The first frame of the schedule asked for no wait, so the next frame
-        // is due one period after it was ready, whatever the work takes.
-        ScheduleCase{"Steady", {3000, 3000, 5000}, {0, 0, 0}, {13666, 13667, 11667}},
-        // A wake-up 900 µs late is taken off the next wait, not added to the
-        // frame period.
-        ScheduleCase{"LateWakeUpIsMadeUp", {3000, 3000, 3000}, {900, 0, 0}, {13666, 12767, 13667}},
-        // A frame that took longer than a period has no wait, and the one
-        // after it waits less to catch the schedule up.
+        // Each frame is due one period after the one before was due; a pass
+        // slower than the estimate by less than the margin is still on time.
         ScheduleCase{
-            "SlowFrameIsMadeUp", {3000, 20000, 3000, 3000}, {0, 0, 0, 0}, {13666, 0, 10334, 13666}},
+            "Steady", {3000, 3000, 3000, 3400}, {0, 0, 0, 0}, {16666, 33333, 50000, 66666}},
+        // A wake-up 900 µs late shows that frame late, not the next ones: it
+        // is not added to the frame period.
+        ScheduleCase{"LateWakeUpIsMadeUp", {3000, 3000, 3000}, {900, 0, 0}, {17566, 33333, 50000}},
+        // A pass far slower than the estimate is shown when it is ready, and
+        // the next one, started at once, too; the one after is on the beat.
+        ScheduleCase{"SlowFrameIsMadeUp",
+                     {3000, 20000, 3000, 3000},
+                     {0, 0, 0, 0},
+                     {16666, 49833, 52833, 66666}},
         // More than a whole period behind: the schedule starts again from the
         // frame that came late, with no rush of frames to catch up.
         ScheduleCase{"StallRestartsTheSchedule",
                      {3000, 500000, 3000, 3000},
                      {0, 0, 0, 0},
-                     {13666, 0, 13666, 13667}},
-        ScheduleCase{
-            "OversleptRestartsTheSchedule", {3000, 3000, 3000}, {40000, 0, 0}, {13666, 0, 13666}}),
+                     {16666, 529833, 546499, 563166}},
+        ScheduleCase{"OversleptRestartsTheSchedule",
+                     {3000, 3000, 3000},
+                     {40000, 0, 0},
+                     {56666, 59666, 76332}}),
     [](const testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
 
-// Over a minute of frames of uneven work and uneven wake-ups, every 60th frame
+// A pass that costs 4 ms starts 4 ms and the margin before its frame is due,
+// so the input it reads is that old when the frame is shown; and its frame is
+// shown within the margin of its due time, however late the wait ends within
+// the margin.
+TEST(FramePacer, APacedPassStartsItsCostAndTheMarginBeforeItsFrameIsDue) {
+    const sf::Int64 margin = FramePacer::marginMicroseconds;
+    for (const sf::Int64 wokeLate : {sf::Int64{0}, margin / 2, margin}) {
+        ScriptedLoop loop = pacedLoop(4000);
+        const sf::Int64 firstShown = loop.nowUs();
+        for (int i = 1; i <= 12; ++i) {
+            loop.frame(4000, wokeLate);
+            const sf::Int64 due = firstShown + i * 1000000 / 60;
+            EXPECT_EQ(loop.pacer.passEstimate(), sf::milliseconds(4)) << "frame " << i;
+            EXPECT_EQ(loop.startedUs, due - 4000 - margin) << "frame " << i;
+            EXPECT_GE(loop.nowUs(), due) << "frame " << i;
+            EXPECT_LE(loop.nowUs(), due + margin) << "frame " << i;
+        }
+    }
+}
+
+// After a pass that overran its estimate, the next starts earlier before its
+// due time, and the estimate then comes down again as the passes stay quick.
+TEST(FramePacer, AfterAnOverrunTheNextPassStartsEarlier) {
+    ScriptedLoop loop = pacedLoop(4000);
+    const sf::Int64 firstShown = loop.nowUs();
+    auto leadOf = [&](int frame) { return firstShown + frame * 1000000 / 60 - loop.startedUs; };
+    loop.frame(4000);
+    const sf::Int64 steadyLead = leadOf(1);
+    loop.frame(7000);
+    EXPECT_EQ(leadOf(2), steadyLead);
+    loop.frame(4000);
+    const sf::Int64 leadAfterOverrun = leadOf(3);
+    EXPECT_GT(leadAfterOverrun, steadyLead);
+    for (int i = 4; i < 120; ++i) {
+        loop.frame(4000);
+    }
+    EXPECT_LT(leadOf(119), leadAfterOverrun);
+    EXPECT_LE(leadOf(119), steadyLead + 100);
+}
+
+// Over a minute of passes of uneven work and uneven wake-ups, every 60th frame
 // is due on a whole second of the schedule: the period's rounding to whole
 // microseconds never adds up.
 TEST(FramePacer, SixtyFramesSpanExactlyOneSecond) {
@@ -161,7 +219,8 @@ TEST(FramePacer, SixtyFramesSpanExactlyOneSecond) {
     const sf::Int64 firstShown = loop.nowUs();
     for (int i = 1; i <= 60 * 60; ++i) {
         const sf::Int64 late = (i * 104729) % 3000;
-        loop.frame(2000 + (i * 7919) % 9000, late);
+        // The frames checked are quick enough to be ready before they are due.
+        loop.frame(i % 60 == 0 ? 2000 : 2000 + (i * 7919) % 9000, late);
         if (i % 60 == 0) {
             ASSERT_EQ(loop.nowUs() - late - firstShown, i / 60 * sf::Int64{1000000})
                 << "frame " << i;

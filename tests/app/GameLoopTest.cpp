@@ -156,6 +156,33 @@ TEST(PacedLoop, EachFrameWaitsDrawnButNotYetShown) {
     }
 }
 
+// Notes in the scene's log when a pass may start and when its frame is ready.
+class LoggingClock : public SteppingClock {
+public:
+    explicit LoggingClock(Log& log) : SteppingClock(0.0125f), log(log) {}
+    void passStarting() override { log.events.push_back("clock.passStarting"); }
+    void frameReady() override { log.events.push_back("clock.frameReady"); }
+
+private:
+    Log& log;
+};
+
+// A paced pass may wait before it starts, so that it reads its input as late
+// as its frame allows: the wait comes before every update of the pass, and the
+// frame is ready only after it is drawn.
+TEST(PacedLoop, APassWaitsBeforeItsUpdatesAndItsFrameIsReadyAfterDrawing) {
+    Log log;
+    Game game{false, 0.0125f};
+    game.window.create(sf::VideoMode(64, 48), "paced loop test");
+    delete game.clock;
+    game.clock = new LoggingClock(log);
+    game.setScene(new RecordingScene(log, "A"));
+    log.events.clear();
+    game.pass();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"clock.passStarting", "A.update", "A.draw",
+                                                    "clock.frameReady"}));
+}
+
 TEST(GameFocus, WindowedLosesInputFullScreenKeepsIt) {
     for (bool fullscreen : {false, true}) {
         Game game(fullscreen, 0.0125f);

@@ -29,6 +29,7 @@ TEST(SystemClock, PacedFramesComeNoSoonerThanSixtyASecondAndSleepBetween) {
     sf::Clock wall;
     const sf::Time cpuBefore = threadCpuTime();
     for (int frame = 0; frame <= 12; ++frame) {
+        clock.passStarting();
         clock.frameReady();
     }
     const sf::Time cpu = threadCpuTime() - cpuBefore;
@@ -71,8 +72,9 @@ struct SleepCase {
     sf::Time lateBy;
 };
 
-// Each frame sleeps its wait away once, never spinning where the sleep is
-// exact or late (a core kept busy at 60 frames a second drains a laptop), and
+// Each pass sleeps until it starts and its frame until it is due, never
+// spinning where the sleep is exact or late (a core kept busy at 60 frames a
+// second drains a laptop), and
 // lands on the 60-a-second grid: a sleep that ends early is yielded out to the
 // due time, one that lands late is made up by the next wait, not added up.
 TEST(SystemClock, EachPacedFrameSleepsUntilItIsDue) {
@@ -87,17 +89,20 @@ TEST(SystemClock, EachPacedFrameSleepsUntilItIsDue) {
         SCOPED_TRACE(c.what);
         ScriptedTimeClock clock(c.sleepError);
         clock.vsyncUnavailable();
+        clock.passStarting();
         clock.time += drawing;
         clock.frameReady();
         const sf::Time scheduleStart = clock.time;
         for (int frame = 1; frame <= 12; ++frame) {
+            clock.passStarting();
             clock.time += drawing;
             clock.frameReady();
             const sf::Time due = scheduleStart + sf::microseconds(frame * 1000000 / 60);
             EXPECT_GE(clock.time, due + c.lateBy) << "frame " << frame;
             EXPECT_LE(clock.time, due + c.lateBy + sf::microseconds(10)) << "frame " << frame;
         }
-        EXPECT_EQ(clock.sleeps, 12);
+        // Once before the pass starts, once before its frame is shown.
+        EXPECT_EQ(clock.sleeps, 24);
         EXPECT_EQ(clock.yields > 0, c.yields);
     }
 }
