@@ -70,6 +70,18 @@ public:
         }
         window.setPosition(placeOnDesktop(layout, frameExtents(handle), window.getSize()));
     }
+    // A full-screen window is made as large as the whole screen, across every
+    // monitor of it; some window managers fit it to one, others leave it so
+    // (and with none nothing does): it is made to fill the monitor the player
+    // is looking at.
+    void fillOneMonitor(sf::RenderWindow& window) const {
+        const DesktopLayout layout = desktopLayout();
+        if (layout.monitors.size() < 2 ||
+            fillsOneMonitor(windowFrame(window.getSystemHandle()), layout)) {
+            return;
+        }
+        fillMonitor(window.getSystemHandle(), layout.monitors[chooseMonitor(layout)].whole);
+    }
 
 private:
     bool asked = false;
@@ -121,7 +133,9 @@ void Game::createWindow() {
     if (!createSyncedWindow(window, mode, style)) {
         clock->vsyncUnavailable();
     }
-    if (!fullscreen) {
+    if (fullscreen) {
+        placer.fillOneMonitor(window);
+    } else {
         placer.afterMaking(window);
     }
     if (icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE)) {

@@ -99,6 +99,14 @@ sf::Vector2i placeOnDesktop(const DesktopLayout& layout, const FrameExtents& fra
 }
 
 bool wholeOnOneMonitor(const ScreenRect& outer, const DesktopLayout& layout) {
-    return std::any_of(layout.monitors.begin(), layout.monitors.end(),
+    return !isEmpty(outer) &&
+           std::any_of(layout.monitors.begin(), layout.monitors.end(),
                        [&outer](const Monitor& m) { return contains(m.area, outer); });
+}
+
+bool fillsOneMonitor(const ScreenRect& outer, const DesktopLayout& layout) {
+    return std::any_of(layout.monitors.begin(), layout.monitors.end(), [&outer](const Monitor& m) {
+        return m.whole.left == outer.left && m.whole.top == outer.top &&
+               m.whole.width == outer.width && m.whole.height == outer.height;
+    });
 }

@@ -67,5 +67,9 @@ sf::Vector2i placeOnDesktop(const DesktopLayout& layout, const FrameExtents& fra
                             sf::Vector2u inside);
 
 // Whether the window's outer rectangle lies wholly inside one monitor's share
-// of the work area, where a player sees all of it at once.
+// of the work area, where a player sees all of it at once; not for an empty
+// one (a frame that could not be read).
 bool wholeOnOneMonitor(const ScreenRect& outer, const DesktopLayout& layout);
+
+// Whether the window's outer rectangle is exactly one monitor's whole.
+bool fillsOneMonitor(const ScreenRect& outer, const DesktopLayout& layout);

@@ -41,6 +41,13 @@ ScreenRect windowFrame(sf::WindowHandle window);
 // it tells nothing.
 FrameExtents frameExtents(sf::WindowHandle window);
 
+// Makes the full-screen window fill that monitor rather than the whole screen
+// across every monitor. A window manager that keeps it in full screen fits it
+// to the monitor it stands on: there it leaves full screen, moves onto the
+// monitor and goes back to full screen. Nothing on Windows, where a full-screen
+// window fills the primary monitor alone already.
+void fillMonitor(sf::WindowHandle window, const ScreenRect& monitor);
+
 // Has the next window of that size made at that place (its frame's top-left
 // corner) rather than where the graphics library would put it, so that it is
 // never shown elsewhere first, and for the window managers that keep the place

@@ -185,3 +185,37 @@ FrameExtents frameExtents(sf::WindowHandle window) {
     return FrameExtents{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
                         static_cast<int>(extents[2]), static_cast<int>(extents[3])};
 }
+
+namespace {
+
+void askFullScreen(Display* display, Window window, bool on) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 1;  // asked by the program itself
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
+}  // namespace
+
+// The window manager takes the three requests in the order they are made:
+// all through one connection.
+void fillMonitor(sf::WindowHandle window, const ScreenRect& monitor) {
+    Display* display = connection();
+    if (display == nullptr) {
+        return;
+    }
+    askFullScreen(display, window, false);
+    XMoveResizeWindow(display, window, monitor.left, monitor.top,
+                      static_cast<unsigned int>(monitor.width),
+                      static_cast<unsigned int>(monitor.height));
+    askFullScreen(display, window, true);
+    XFlush(display);
+}

@@ -67,6 +67,8 @@ FrameExtents frameExtents(sf::WindowHandle window) {
                         origin.y - outer.top, outer.bottom - (origin.y + inside.bottom)};
 }
 
+void fillMonitor(sf::WindowHandle, const ScreenRect&) {}
+
 namespace {
 
 HHOOK creationHook = nullptr;
