@@ -47,34 +47,43 @@ bool createSyncedWindow(sf::RenderWindow& window, const sf::VideoMode& mode, sf:
 }
 
 // The graphics library asks for a place of its own, which the desktops that
-// honour it may show partly off the screen: the game puts its window in the
-// middle of the work area itself, frame and all. Asked before the window is
-// made, for the desktops that keep the place a window is made at (there the
-// frame is not known yet); once it is there, the window moves only when its
-// frame puts it elsewhere, or when the early place could not be asked for.
+// honour it may show partly off the screen or across two monitors: the game
+// puts its window in the middle of the work area of the monitor the player is
+// looking at, frame and all. Asked before the window is made, for the desktops
+// that keep the place a window is made at (there the frame is not known yet);
+// once it is there, the window moves only when the desktop has left it where
+// some of it is out of sight (off every monitor's work area, or across two),
+// or when the early place could not be asked for.
 class WindowPlacer {
 public:
     void beforeMaking(sf::Vector2u size) {
-        const ScreenRect area = workArea(0);
-        if (area.width > 0 && area.height > 0) {
-            early = placeInWorkArea(area, FrameExtents(), size);
-            asked = placeNextWindow(early, size);
+        const DesktopLayout layout = desktopLayout();
+        if (!layout.monitors.empty()) {
+            asked = placeNextWindow(placeOnDesktop(layout, FrameExtents(), size), size);
         }
     }
     void afterMaking(sf::RenderWindow& window) const {
         const sf::WindowHandle handle = window.getSystemHandle();
-        const ScreenRect area = workArea(handle);
-        if (area.width <= 0 || area.height <= 0) {
+        const DesktopLayout layout = desktopLayout();
+        if (layout.monitors.empty() || (asked && wholeOnOneMonitor(windowFrame(handle), layout))) {
             return;
         }
-        const sf::Vector2i place = placeInWorkArea(area, frameExtents(handle), window.getSize());
-        if (!asked || place != early) {
-            window.setPosition(place);
+        window.setPosition(placeOnDesktop(layout, frameExtents(handle), window.getSize()));
+    }
+    // A full-screen window is made as large as the whole screen, across every
+    // monitor of it; some window managers fit it to one, others leave it so
+    // (and with none nothing does): it is made to fill the monitor the player
+    // is looking at.
+    void fillOneMonitor(sf::RenderWindow& window) const {
+        const DesktopLayout layout = desktopLayout();
+        if (layout.monitors.size() < 2 ||
+            fillsOneMonitor(windowFrame(window.getSystemHandle()), layout)) {
+            return;
         }
+        fillMonitor(window.getSystemHandle(), layout.monitors[chooseMonitor(layout)].whole);
     }
 
 private:
-    sf::Vector2i early;
     bool asked = false;
 };
 
@@ -124,7 +133,9 @@ void Game::createWindow() {
     if (!createSyncedWindow(window, mode, style)) {
         clock->vsyncUnavailable();
     }
-    if (!fullscreen) {
+    if (fullscreen) {
+        placer.fillOneMonitor(window);
+    } else {
         placer.afterMaking(window);
     }
     if (icon.getSize() == sf::Vector2u(ICON_SIZE, ICON_SIZE)) {

@@ -1,13 +1,16 @@
 """The desktops players use, for the end-to-end tests: a virtual X screen of a
-given size with a real window manager (openbox, xfwm4) and a panel along its
-bottom (or top) edge, a bare one with none, or headless Weston with its Xwayland.
+given size, with one monitor or several on it, with a real window manager
+(openbox, mutter, xfwm4) and a panel along its bottom (or top) edge, a bare one
+with none, or headless Weston with its Xwayland.
 
 Entry points:
-  start_desktop(kind, width, height, scale)   an XServer-like object with
+  start_desktop(kind, width, height, scale, monitors)   an XServer-like object with
       .work_area()        (left, top, width, height) windows may use
       .frame_of(window)   (left, top, width, height) of the window with the
                           frame the window manager draws, as far as it tells
       .screen_size()      (width, height) of the X screen
+      .monitors           (left, top, width, height) of each monitor
+      .share(monitor)     the monitor's share of the work area
       .close()            ends the window manager, the panel and the server
   KINDS                   the kinds start_desktop knows
   closed_at_once(x, start, save, starts)   starts the game again and again,
@@ -29,7 +32,7 @@ import PIL.Image
 
 from brimvex_e2e import Shot, XServer, fail, read_save, wait_for
 
-KINDS = ("openbox", "xfwm4", "none", "weston")
+KINDS = ("openbox", "mutter", "xfwm4", "none", "weston")
 PANEL = 40  # the height of the panel along the screen's bottom edge
 WESTON_PANEL = 32  # Weston's own panel along the top of its output, at scale 1
 WESTON_TITLE = 27  # the title bar Weston draws above a window, at scale 1
@@ -40,14 +43,20 @@ class Desktop(XServer):
     (a dock window with a strut) that the window manager takes off the work
     area, as a desktop's task bar is."""
 
-    def __init__(self, kind, width, height, panel_at="bottom"):
+    def __init__(self, kind, width, height, panel_at="bottom", monitors=()):
         self.kind = kind
         self.extra = []  # (process, what) to end on close
         self.home = tempfile.mkdtemp(prefix="brimvex-desktop-")
-        super().__init__(screen=f"{width}x{height}")
+        # Monitors made with xrandr last only while the server has a client,
+        # unless it never resets.
+        super().__init__(screen=f"{width}x{height}", options=["-noreset"] if monitors else [])
+        self.monitors = [tuple(m) for m in monitors] or [(0, 0, width, height)]
+        if monitors:
+            self.set_monitors(monitors)
         if kind == "none":
             return
         command = {"openbox": ["openbox"],
+                   "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--replace"],
                    "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off"]}[kind]
         # Nothing of the machine's or the user's settings: a scratch home.
         env = self.env(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
@@ -97,8 +106,39 @@ class Desktop(XServer):
                     break
                 time.sleep(0.05)
         left = panel_at == "left"
+        if monitors:
+            # Each window manager has its own idea of a work area over several
+            # monitors (xfwm4 leaves out the whole lower one of two stacked).
+            wait_for("the panel to change the work area",
+                     lambda: self.work_area() != (0, 0, width, height), timeout=10)
+            return
         wait_for("the panel to leave the work area",
                  lambda: self.work_area()[2 if left else 3] == (width if left else height) - PANEL, timeout=10)
+
+    def set_monitors(self, monitors):
+        """Monitors on the one screen as RandR 1.5 lists them: the first shows
+        the server's one output, the rest none (Xvfb has one output)."""
+        for number, (left, top, width, height) in enumerate(monitors):
+            # At about 96 dots per inch.
+            size = f"{width}/{width * 254 // 960}x{height}/{height * 254 // 960}+{left}+{top}"
+            result = subprocess.run(
+                ["xrandr", "--setmonitor", f"M{number}", size, "none" if number else "screen"],
+                env=self.env(), capture_output=True, text=True, timeout=20)
+            if result.returncode != 0:
+                fail(f"xrandr did not make monitor {number} ({size}): {result.stderr.strip()}")
+        listed = subprocess.run(["xrandr", "--listactivemonitors"], env=self.env(),
+                                capture_output=True, text=True, timeout=20).stdout
+        if not listed.startswith(f"Monitors: {len(monitors)}"):
+            fail(f"the server lists other monitors than were made: {listed!r}")
+
+    def share(self, monitor):
+        """The monitor's share of the work area, or the whole monitor where
+        the work area says nothing of it."""
+        left, top, width, height = monitor
+        al, at, aw, ah = self.work_area()
+        l, t = max(left, al), max(top, at)
+        r, b = min(left + width, al + aw), min(top + height, at + ah)
+        return (l, t, r - l, b - t) if r > l and b > t else tuple(monitor)
 
     def viewable(self, window):
         try:
@@ -368,10 +408,10 @@ def closed_at_once(x, start, save, starts, timeout=20):
              f"starts {lost}")
 
 
-def start_desktop(kind, width, height, scale=1):
+def start_desktop(kind, width, height, scale=1, monitors=()):
     if kind == "weston":
         return WestonDesktop(width, height, scale)
     if kind not in KINDS:
         fail(f"no such desktop: {kind}")
-    return Desktop(kind, width, height)
+    return Desktop(kind, width, height, monitors=monitors)
 

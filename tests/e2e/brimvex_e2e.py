@@ -137,13 +137,14 @@ def _ignore_x_error(error, request):
     error on a request that had no reply is no failure of the test."""
 
 
-def start_xvfb(prefix=(), screen="1280x1024"):
+def start_xvfb(prefix=(), screen="1280x1024", options=()):
     """Starts a private Xvfb (under the given command prefix, e.g. taskset)
-    with a screen of that size; returns the process and its display name."""
+    with a screen of that size and any further options; returns the process
+    and its display name."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         [*prefix, "Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x24",
-         "-nolisten", "tcp"],
+         "-nolisten", "tcp", *options],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -163,8 +164,8 @@ class XServer:
     """A private Xvfb, an Xlib connection to it, and real input through the
     XTEST extension: the server sees real key and button events."""
 
-    def __init__(self, screen="1280x1024"):
-        self.process, self.name = start_xvfb(screen=screen)
+    def __init__(self, screen="1280x1024", options=()):
+        self.process, self.name = start_xvfb(screen=screen, options=options)
         self.connect()
 
     def connect(self):
@@ -534,7 +535,8 @@ class GameWindow:
 class Brimvex:
     """One run of the binary in its own working directory."""
 
-    def __init__(self, x_server, binary, workdir, args=(), extra_env=None, user=None):
+    def __init__(self, x_server, binary, workdir, args=(), extra_env=None, user=None,
+                 pointer=(0, 0)):
         self.x = x_server
         self.workdir = workdir
         env = x_server.env() if x_server else {k: v for k, v in os.environ.items()
@@ -551,9 +553,10 @@ class Brimvex:
         # The title highlights the entry under the pointer at its first update,
         # and the pointer stays where an earlier run's slide left it: over
         # "Practice" or "Exit", a Return meant for "Start Game" would take that.
-        # A run starts with the pointer in the screen's corner, off the window.
+        # A run starts with the pointer in the screen's corner, off the window,
+        # unless it is to stand on one monitor of several.
         if hasattr(x_server, "move"):
-            x_server.move(0, 0)
+            x_server.move(*pointer)
         self.process = subprocess.Popen(command, cwd=workdir, env=env, stdout=self._out,
                                         stderr=self._err, stdin=subprocess.DEVNULL)
 

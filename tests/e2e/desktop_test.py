@@ -13,25 +13,37 @@ playable; the close request with the save; "-f" filling the screen; then
 CLOSES starts, each closed by a request sent as soon as the window is there,
 each of which must end the game with status 0 and a save written.
 
-usage: desktop_test.py BRIMVEX REPO KIND WIDTHxHEIGHT [SCALE [CLOSES]]"""
+With "monitors" in place of the size, the desktops of several monitors on one
+screen (two 1920x1080 side by side, a 2560x1440 beside a 1920x1080 whose top
+is 360 lower, two stacked), each started with the pointer on each monitor: the
+window wholly on one monitor's share of the work area; with no window manager
+(where the game's own place stands, in a work area the test spans over all
+monitors) exactly centred in that of the pointer's monitor. Side by side also
+(but under mutter, which fits a full-screen window to Xvfb's one output):
+full screen by "-f" and from the menu filling exactly one monitor, and back in
+a window, whole on one monitor again.
+
+usage: desktop_test.py BRIMVEX REPO KIND WIDTHxHEIGHT [SCALE [CLOSES]]
+       desktop_test.py BRIMVEX REPO KIND monitors"""
 
 import os
 import sys
 
 import Xlib.protocol.event
-from Xlib import X
+from Xlib import X, Xatom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from brimvex_desktop import closed_at_once, start_desktop  # noqa: E402
-from brimvex_e2e import (Brimvex, GameWindow, fail, fresh_workdir, main_guard,  # noqa: E402
-                         read_save, step, wait_for)
+from brimvex_desktop import PANEL, closed_at_once, start_desktop  # noqa: E402
+from brimvex_e2e import (Brimvex, GameWindow, StepFailed, fail, fresh_workdir,  # noqa: E402
+                         main_guard, read_save, step, wait_for)
 from brimvex_play import quit_to_title, scoring_slide, wait_highlight, wait_title  # noqa: E402
 from brimvex_screen import GROUP_POINTS, TileKinds  # noqa: E402
 
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 KIND = sys.argv[3]
-WIDTH, HEIGHT = (int(v) for v in sys.argv[4].split("x"))
+MONITORS = sys.argv[4] == "monitors"
+WIDTH, HEIGHT = (0, 0) if MONITORS else (int(v) for v in sys.argv[4].split("x"))
 SCALE = int(sys.argv[5]) if len(sys.argv) > 5 else 1
 CLOSES = int(sys.argv[6]) if len(sys.argv) > 6 else 30
 ENTRY = {0: (160, 106), 1: (160, 120), 2: (160, 134), 3: (160, 148), 4: (160, 162)}
@@ -218,7 +230,136 @@ def played(x, workdir, kinds):
         game.kill()
 
 
+LAYOUTS = [  # what, the screen, its monitors
+    ("two 1920x1080 side by side", (3840, 1080), [(0, 0, 1920, 1080), (1920, 0, 1920, 1080)]),
+    ("a 2560x1440 beside a 1920x1080 whose top is 360 lower", (4480, 1440),
+     [(0, 0, 2560, 1440), (2560, 360, 1920, 1080)]),
+    ("two 1920x1080 stacked", (1920, 2160), [(0, 0, 1920, 1080), (0, 1080, 1920, 1080)]),
+]
+
+
+def inside(outer, area):
+    left, top, width, height = outer
+    al, at, aw, ah = area
+    return al <= left and left + width <= al + aw and at <= top and top + height <= at + ah
+
+
+def check_on_one_monitor(x, window_id, what):
+    """The window, frame and all, wholly inside one monitor's share of the
+    work area; the index of that monitor."""
+    geometry = x.settled_geometry(window_id)
+    outer = x.frame_of(window_id)
+    shares = [x.share(m) for m in x.monitors]
+    on = [i for i, share in enumerate(shares) if inside(outer, share)]
+    print(f"   {what}: frame {outer[0]},{outer[1]} {outer[2]}x{outer[3]} (inside at "
+          f"{geometry[0]},{geometry[1]}); monitors' shares {shares}", flush=True)
+    if not on:
+        fail(f"{what}: the window is not wholly on one monitor: frame {outer}, shares {shares}")
+    return on[0]
+
+
+def full_on_one_monitor(x, game, old, what):
+    """The full-screen window, which must fill exactly one monitor."""
+    seen = []
+
+    def filling():
+        game.check_alive("the full-screen window")
+        for window, geometry in x.search():
+            if window != old and geometry[2] >= 640:
+                seen.append(geometry)
+                settled = x.settled_geometry(window)
+                if settled in x.monitors:
+                    return window, settled
+        return None
+    try:
+        window, geometry = wait_for(f"{what}: a window filling one monitor", filling, timeout=20)
+    except StepFailed:
+        fail(f"{what}: no window fills one monitor; the last seen: {seen[-1:]}")
+    print(f"   {what}: {geometry[2]}x{geometry[3]} at {geometry[0]},{geometry[1]}", flush=True)
+    x.focus(window)
+    return GameWindow(x, window, geometry, game)
+
+
+def on_monitors(x, workdir, layout):
+    what, _, monitors = layout
+    for number, (left, top, width, height) in enumerate(monitors):
+        pointer = (left + width // 2, top + 40)
+        with step(f"{KIND}, {what}: the pointer on monitor {number}"):
+            game = Brimvex(x, BINARY, workdir, extra_env=SILENT, pointer=pointer)
+            try:
+                window = window_of(x, game, focus=False)
+                on = check_on_one_monitor(x, window.id, "the new window")
+                if KIND == "none":
+                    sl, st, sw, sh = x.share(monitors[number])
+                    expected = (sl + (sw - 960) // 2, st + (sh - 720) // 2)
+                    if on != number or (window.left, window.top) != expected:
+                        fail(f"the window is at {window.left},{window.top} on monitor {on}, not "
+                             f"centred on the pointer's monitor {number} at {expected}")
+            finally:
+                game.kill()
+
+
+def full_screen_on_two(x, workdir):
+    """Full screen on two monitors fills exactly one, by "-f" and from the
+    menu; back in a window, the window is whole on one monitor."""
+    right = x.monitors[1]
+    game = Brimvex(x, BINARY, workdir, args=["-f"], extra_env=SILENT,
+                   pointer=(right[0] + 100, right[1] + 100))
+    try:
+        with step('"-f" on two monitors fills exactly one'):
+            full = full_on_one_monitor(x, game, None, '"-f"')
+            wait_title(full, "the title in full screen")
+            x.request_close(full.id)
+            if game.wait_exit("the close request", timeout=30) != 0:
+                fail("non-zero exit status")
+    finally:
+        game.kill()
+    game = Brimvex(x, BINARY, workdir, extra_env=SILENT, pointer=(100, 100))
+    try:
+        with step("full screen from the menu fills exactly one monitor"):
+            window = window_of(x, game)
+            wait_title(window, "the title menu")
+            x.move(*window.screen(300, 5))
+            x.key("Down")
+            x.key("Down")
+            wait_highlight(window, 2, "the display-mode entry highlighted")
+            x.key("Return")
+            full = full_on_one_monitor(x, game, window.id, "full screen from the menu")
+            wait_title(full, "the title in full screen")
+            x.click(*full.screen(*ENTRY[2]))
+        with step("back in a window, whole on one monitor"):
+            window = window_of(x, game, exclude=(full.id,))
+            check_on_one_monitor(x, window.id, "the window after full screen")
+            wait_title(window, "the title back in a window")
+    finally:
+        game.kill()
+
+
+def monitors_main():
+    workdir = fresh_workdir(REPO, prefix="brimvex-desktop-")
+    for layout in LAYOUTS:
+        _, (width, height), monitors = layout
+        x = start_desktop(KIND, width, height, monitors=monitors)
+        try:
+            if KIND == "none":
+                # One work area over all the monitors, less a strip along the
+                # screen's bottom, as X's window managers set it.
+                x.root.change_property(x.atom("_NET_WORKAREA"), Xatom.CARDINAL, 32,
+                                       [0, 0, width, height - PANEL])
+                x.display.sync()
+            on_monitors(x, workdir, layout)
+            # Xvfb has one output however many monitors it lists, and mutter
+            # fits a full-screen window to its outputs: there it spans both.
+            if KIND != "mutter" and layout is LAYOUTS[0]:
+                full_screen_on_two(x, workdir)
+        finally:
+            x.close()
+
+
 def main():
+    if MONITORS:
+        monitors_main()
+        return
     x = start_desktop(KIND, WIDTH, HEIGHT, SCALE)
     try:
         workdir = fresh_workdir(REPO, prefix="brimvex-desktop-")

@@ -4,7 +4,8 @@ desktop properties the test sets itself, as a window manager would (there is
 none, so nothing moves the window after the game has put it): centred on the
 whole screen where there is no work area; in the current desktop's work area
 where each desktop has its own (a panel shown on some desktops only); in the
-first desktop's where no desktop is said to be current. The window's size
+first desktop's where no desktop is said to be current; on the whole screen
+where the work area reaches past the screen's edge. The window's size
 hints, which some window managers read instead, carry the same place and a
 size that does not change.
 
@@ -29,6 +30,10 @@ CASES = [  # what, _NET_WORKAREA, _NET_CURRENT_DESKTOP, where the window goes
     ("the second desktop current, with an area of its own", AREAS, 1,
      (101 + (1701 - 960) // 2, 50 + (1000 - 720) // 2)),
     ("no desktop said to be current: the first desktop's", AREAS, None, (480, 180)),
+    # Left behind by a window manager that ended on a screen since made smaller.
+    ("a work area larger than the screen: the whole screen", [0, 0, 3840, 2160], 0, (480, 180)),
+    ("a work area reaching past the screen's edge: the whole screen", [960, 540, 1920, 1080], 0,
+     (480, 180)),
 ]
 
 

@@ -10,7 +10,7 @@
 class Game;
 
 // The one place where Linux and Windows differ: the message box, the display
-// check and the desktop's work area, what ends a run from outside, and the few
+// check and the desktop's monitors, what ends a run from outside, and the few
 // file operations the save needs. Each system's side is chosen at build time (posix/, win32/).
 
 // Shows the text in a modal box with the caption and one OK button, and waits
@@ -24,24 +24,36 @@ void showMessageBox(const std::string& caption, const std::string& text);
 // moment later, would fail during the reset.
 bool displayAvailable();
 
-// The part of the screen that the window may take: the desktop's work area
-// (the screen less its panels and taskbars) where the desktop tells it, else
-// the whole screen. On X the work area that the window manager sets on the root
-// window (_NET_WORKAREA), on Windows that of the window's monitor. Empty when
-// no display can be reached.
-ScreenRect workArea(sf::WindowHandle window);
+// The desktop's monitors, each with its share of the work area (the screen
+// less its panels and taskbars) where the desktop tells it, else the whole
+// monitor, and where the pointer is. On X the monitors of the RandR extension
+// (the whole screen as one where it has none) and the work area that the
+// window manager sets on the root window (_NET_WORKAREA); on Windows each
+// monitor's own. No monitors when no display can be reached.
+DesktopLayout desktopLayout();
+
+// The window's outer rectangle, frame and all, as far as the desktop tells its
+// frame now; empty when it cannot be read.
+ScreenRect windowFrame(sf::WindowHandle window);
 
 // The title bar and borders that the desktop draws around the window, as far
 // as it tells now (on X the window manager's _NET_FRAME_EXTENTS); none where
 // it tells nothing.
 FrameExtents frameExtents(sf::WindowHandle window);
 
+// Makes the full-screen window fill that monitor rather than the whole screen
+// across every monitor. A window manager that keeps it in full screen fits it
+// to the monitor it stands on: there it leaves full screen, moves onto the
+// monitor and goes back to full screen. Nothing on Windows, where a full-screen
+// window fills the primary monitor alone already.
+void fillMonitor(sf::WindowHandle window, const ScreenRect& monitor);
+
 // Has the next window of that size made at that place (its frame's top-left
 // corner) rather than where the graphics library would put it, so that it is
 // never shown elsewhere first, and for the window managers that keep the place
 // a window is first shown at. On Windows, where the window's frame is known
-// while it is made, the place is reckoned then, in the work area of its
-// monitor, and `position` is not used. Whether it will.
+// while it is made, the place is reckoned then, on the desktop as it is then,
+// and `position` is not used. Whether it will.
 bool placeNextWindow(sf::Vector2i position, sf::Vector2u size);
 
 // Arms what ends the run from outside. A termination request (a logout, the

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <vector>
+
 #include "app/platform/Platform.h"
 
 namespace {
@@ -15,19 +17,41 @@ bool displayAvailable() {
     return true;
 }
 
-// The monitor's rectangle less the taskbar and any docked bars.
-ScreenRect workArea(sf::WindowHandle window) {
+namespace {
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
     MONITORINFO info = {};
     info.cbSize = sizeof info;
-    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
-    if (monitor != nullptr && GetMonitorInfoA(monitor, &info)) {
-        return fromRect(info.rcWork);
+    if (GetMonitorInfoA(monitor, &info)) {
+        reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+            Monitor{fromRect(info.rcMonitor), fromRect(info.rcWork),
+                    (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
     }
-    RECT area;
-    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
-        return fromRect(area);
+    return TRUE;
+}
+
+}  // namespace
+
+// Every monitor of the desktop with its own work area: its rectangle less the
+// taskbar and any docked bars on it.
+DesktopLayout desktopLayout() {
+    DesktopLayout layout;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&layout.monitors));
+    if (layout.monitors.empty()) {
+        RECT area;
+        if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
+            layout.monitors.push_back(Monitor{fromRect(area), fromRect(area), true});
+        }
     }
-    return ScreenRect();
+    POINT cursor;
+    layout.pointerKnown = GetCursorPos(&cursor) != 0;
+    layout.pointer = layout.pointerKnown ? sf::Vector2i(cursor.x, cursor.y) : sf::Vector2i();
+    return layout;
+}
+
+ScreenRect windowFrame(sf::WindowHandle window) {
+    RECT outer;
+    return GetWindowRect(window, &outer) ? fromRect(outer) : ScreenRect();
 }
 
 // The window's outer rectangle around its inside (client area), in screen pixels.
@@ -42,6 +66,8 @@ FrameExtents frameExtents(sf::WindowHandle window) {
     return FrameExtents{origin.x - outer.left, outer.right - (origin.x + inside.right),
                         origin.y - outer.top, outer.bottom - (origin.y + inside.bottom)};
 }
+
+void fillMonitor(sf::WindowHandle, const ScreenRect&) {}
 
 namespace {
 
@@ -61,18 +87,18 @@ bool insideIs(HWND window, sf::Vector2u size) {
            inside.bottom == static_cast<LONG>(size.y);
 }
 
-// The graphics library makes its window visible at once, centred on the whole
-// screen; moved only afterwards, it would show there first and then jump. So
-// it is moved while it is being made, before it is shown: its frame is known
-// by then.
+// The graphics library makes its window visible at once, centred on the
+// primary monitor; moved only afterwards, it would show there first and then
+// jump. So it is moved while it is being made, before it is shown, to the
+// monitor holding the cursor: its frame is known by then.
 LRESULT CALLBACK placeWhileMade(int code, WPARAM wparam, LPARAM lparam) {
     const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
     if (code == HC_ACTION && call->message == WM_CREATE && GetParent(call->hwnd) == nullptr &&
         insideIs(call->hwnd, placedSize)) {
         unhookCreation();
-        const ScreenRect area = workArea(call->hwnd);
-        if (area.width > 0 && area.height > 0) {
-            const sf::Vector2i at = placeInWorkArea(area, frameExtents(call->hwnd), placedSize);
+        const DesktopLayout layout = desktopLayout();
+        if (!layout.monitors.empty()) {
+            const sf::Vector2i at = placeOnDesktop(layout, frameExtents(call->hwnd), placedSize);
             SetWindowPos(call->hwnd, nullptr, at.x, at.y, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
