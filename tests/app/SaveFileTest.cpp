@@ -264,8 +264,9 @@ TEST(SaveFile, ASaveThatCannotTakeThePlaceOfWhatStandsThereLeavesNoScratch) {
 
 TEST(SaveFile, AStuckHolderOfTheLockHoldsTheSaveBackOnlyForAWhile) {
     // Another game's save holds the lock of the directory the save is in
-    // (where a link points, for a save that is one): this one waits for it,
-    // and goes on without it once the holder is plainly stuck.
+    // (where a link points, for a save that is one): this one waits for it
+    // through a flush that takes seconds on a slow disk, and goes on without
+    // it once the holder is plainly stuck.
     for (const char* dir : {".", "scores"}) {
         SCOPED_TRACE(dir);
         ScratchDir scratch;
@@ -280,7 +281,7 @@ TEST(SaveFile, AStuckHolderOfTheLockHoldsTheSaveBackOnlyForAWhile) {
         game.hiscore = 900;
         game.hilevel = 4;
         std::thread save([&game] { game.writeSave(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_EQ(readFile(), validFile(500, 3));
         save.join();
         close(holder);
@@ -324,6 +325,64 @@ TEST(SaveFile, ALinkPlantedAtAScratchNameIsNeverFollowed) {
         std::ifstream notes("mine/notes.txt");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the player's own");
         EXPECT_FALSE(fs::exists("mine/new.txt"));
+    }
+}
+
+// Games killed while saving leave their scratch files; the next save that
+// holds the lock removes them, beside the file it saves (where a link points,
+// for a save that is one), and nothing else: no other name, no link, no
+// directory, and not the scratch file of a save going on without the lock.
+TEST(SaveFile, LeftoverScratchFilesAreRemovedAndNothingElse) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> leftovers = {".29375.tmp", ".1.tmp", ".1-6.tmp",
+                                                ".4194304-12.tmp"};
+    const std::vector<std::string> others = {".notes.tmp",
+                                             ".29375.tmp.bak",
+                                             ".29375.tmp~",
+                                             ".29375.TMP",
+                                             ".-1.tmp",
+                                             ".1-.tmp",
+                                             ".-.tmp",
+                                             ".1--2.tmp",
+                                             ".1-2-3.tmp",
+                                             ".12a.tmp",
+                                             ".29375.unlocked.tmp",
+                                             ".1-3.unlocked.tmp",
+                                             ".tmp",
+                                             "..tmp"};
+    for (const char* save : {"savegame.dat", "scores/best.dat"}) {
+        SCOPED_TRACE(save);
+        ScratchDir scratch;
+        fs::create_directory("scores");
+        const bool linked = std::string(save) != "savegame.dat";
+        if (linked) {
+            fs::create_symlink(save, "savegame.dat");
+        }
+        std::ofstream(save, std::ios::binary) << "old";
+        for (const std::string& end : leftovers) {
+            std::ofstream(save + end) << "left";
+        }
+        for (const std::string& end : others) {
+            std::ofstream(save + end) << "kept";
+        }
+        // Beside the link, not beside the file it leads to: no scratch of this save's.
+        if (linked) {
+            std::ofstream("savegame.dat.77.tmp") << "kept";
+        }
+        fs::create_directory(save + std::string(".5.tmp"));
+        fs::create_symlink("gone.txt", save + std::string(".6.tmp"));
+        saveAs(900, 4);
+        EXPECT_EQ(readFile(), validFile(900, 4));
+        for (const std::string& end : leftovers) {
+            EXPECT_FALSE(fs::exists(save + end)) << end;
+        }
+        for (const std::string& end : others) {
+            std::ifstream kept(save + end);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << end;
+        }
+        EXPECT_EQ(fs::exists("savegame.dat.77.tmp"), linked);
+        EXPECT_TRUE(fs::is_directory(save + std::string(".5.tmp")));
+        EXPECT_TRUE(fs::is_symlink(save + std::string(".6.tmp")));
     }
 }
 

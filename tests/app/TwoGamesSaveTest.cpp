@@ -41,8 +41,8 @@ pid_t startSaving(Game& game, std::int32_t first) {
         game.hilevel = game.hiscore + LEVEL_GAP;
         game.writeSave();
         // A game saves when it is closed or left, never twice in a row: with
-        // no gap at all, the other could wait out its whole second for the
-        // lock and save without it.
+        // no gap at all, the other could wait out the lock's whole wait and
+        // save without it.
         usleep(PAUSE_MICROS);
     }
     _exit(0);

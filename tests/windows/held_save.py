@@ -5,8 +5,9 @@ it), and a count of the saves a run makes, for the Wine tests:
                    a held save delays the game's save, and the new best score
                    still lands once the file is let go within the retry time;
                    held for longer, the old save stays and no scratch is left;
-                   another game's save under way (its lock held) delays the
-                   save until it is done, and the lock is free after each of
+                   another game's save under way for 3 s (its lock held) delays
+                   the save until it is done, a leftover scratch file goes under
+                   the lock, and the lock is free after each of
                    its saves; the move over the save is tried again only
                    while another program holds it; a folder that takes no new file has
                    its save written in place;
@@ -213,32 +214,62 @@ def ended_session_saves_once(wine, x, exe, game_dir, repo):
         wine.stop()
 
 
+def record(score, level):
+    return b"BvX!" + struct.pack("<iiI", score, level, (score & 0xFFFFFFFF) ^ 0x5A3C96E1)
+
+
 def save_waits_for_the_lock(wine, x, exe, game_dir, repo):
-    """Another game saving (its lock held, the path named in other letters'
-    case, as Windows paths may be): the game's save waits for it, then lands."""
+    """Another game saving for 3 s (its lock held, the path named in other
+    letters' case, as Windows paths may be), as a flush to a slow disk takes:
+    the game's save waits for it and lands after its record, not over it.
+    Under the lock the save removes a scratch file left by a game killed while
+    saving, and nothing else beside the save."""
     # Capitals from A to Z in the game's own path, none in the other's.
     workdir = fresh_workdir(game_dir, prefix="brimvex-wine-AZ-")
     save = os.path.join(workdir, "savegame.dat")
     game, window, n = start_scoring(wine, x, exe, workdir, repo)
+    left = os.path.join(workdir, "savegame.dat.4242.tmp")
+    kept = [os.path.join(workdir, "savegame.dat." + name)
+            for name in ("notes.tmp", "4243.unlocked.tmp", "4244.tmp.bak")]
+    for path in [left] + kept:
+        with open(path, "wb") as f:
+            f.write(b"kept")
+    os.mkdir(os.path.join(workdir, "savegame.dat.4245.tmp"))
+    planted = scratch_files(workdir)
     lock = None
     try:
         lock = Holder(wine, x, save, tool="hold_lock", windows_name=windows_path(save).lower())
         if lock.answer != b"held":
             fail("the save's lock was taken before the game saved")
+        before = os.stat(save)
         x.request_close(window.id)
-        # The window goes first, then the game saves: it must still be waiting
-        # a moment later (it waits up to a second for another game's save).
+        until = time.monotonic() + 3
+        # The window goes first, then the game saves: for the 3 s the other
+        # game takes, nothing of the game's may land.
         wait_for("the window to close", lambda: not x.search(), timeout=20, interval=0.005)
-        time.sleep(0.3)
-        if read_save(save)[:2] != (0, 0) or scratch_files(workdir):
-            fail("the game saved while another game held the save's lock")
+        while time.monotonic() < until:
+            if landed(save, before) or scratch_files(workdir) != planted:
+                fail("the game saved while another game held the save's lock")
+            time.sleep(0.05)
+        # The other game's record, a lower score, moved into place as it saves.
+        with open(save + ".other", "wb") as f:
+            f.write(record(1, 9))
+        os.replace(save + ".other", save)
         lock.release()
         status = game.wait_exit("the close request", timeout=30)
         if status != 0:
             fail(f"exit status {status}")
         saved = read_save(save)
+        print(f"   saved: {saved and saved[:2]}", flush=True)
         if saved is None or saved[:2] != (GROUP_POINTS[n], 1):
-            fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1")
+            fail(f"savegame.dat holds {saved}, expected score {GROUP_POINTS[n]} at level 1 "
+                 "over the other game's record")
+        if os.path.exists(left):
+            fail("the scratch file of a game killed while saving was left")
+        missing = [p for p in kept + [os.path.join(workdir, "savegame.dat.4245.tmp")]
+                   if not os.path.exists(p)]
+        if missing:
+            fail(f"the save removed {missing}")
     finally:
         if lock:
             lock.release()
@@ -280,7 +311,7 @@ def lock_free_after_each_save(wine, x, exe, game_dir, repo):
                 if hold().answer != b"busy":
                     fail("a third game took the lock while another game held it")
             before = os.stat(save)
-            # Every return to the title saves; the game waits up to a second
+            # Every return to the title saves; the game waits up to 3.5 s
             # for the other game's save, which ends well within it.
             x.move(*window.screen(300, 5))
             choose_quit(x, window)
@@ -362,7 +393,8 @@ def held(wine, x, exe, game_dir, repo):
         print(f"   saved: {saved and saved[:2]}", flush=True)
         if saved is None or saved[:2] != (expected, 1):
             fail(f"savegame.dat holds {saved}, expected score {expected} at level 1")
-    with step("another game's save under way: the game waits for its lock, then saves"):
+    with step("another game's save under way for 3 s: the game waits for its lock, then saves "
+              "over the other's record, and removes a leftover scratch file and nothing else"):
         save_waits_for_the_lock(wine, x, exe, game_dir, repo)
     with step("another game's save under way twice, the game playing on: after each save the "
               "lock is free at once, also when the other game ended holding it"):

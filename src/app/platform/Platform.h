@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/WindowPlacement.h"
 
@@ -91,8 +92,13 @@ std::FILE* createNewFile(const std::string& path);
 // when its last component is a symbolic link. Null when it cannot.
 std::FILE* openInPlace(const std::string& path);
 
-// Holds the lock that every game saving `target` takes first, waiting a short
-// while at most for another holder; whoever holds it may read and replace the
+// The plain files (neither links nor directories nor anything else) beside
+// `path` whose names are its own followed by a dot and more, as paths formed
+// the way `path` is.
+std::vector<std::string> plainFilesNamedAfter(const std::string& path);
+
+// Holds the lock that every game saving `target` takes first, waiting a few
+// seconds at most for another holder; whoever holds it may read and replace the
 // file. On Linux it is the directory holding the file, so nothing is added to
 // it; on Windows a mutex named after the file's full path, so nothing is
 // added there either. Returns the handle to give unlockSave, or -1 when the lock

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -11,10 +12,15 @@
 
 namespace {
 
-// How long a save waits for another game's save to finish: one takes a few
-// milliseconds, so a second means the holder is stuck, not busy. It looks
-// often, for a lock free only in the gaps between another game's saves.
-const int LOCK_TRIES = 1000;
+// How long a save waits for another game's save to finish: 3.5 s. One takes a
+// few milliseconds, but its flush to a slow disk (a USB stick, a network
+// home, a busy disk) may take seconds, and every wait cut short is a save that
+// goes on without the lock. What bounds it: the save on leaving a game runs
+// inside an update, so the open window stands still while it waits, and
+// desktops mark a window that has not answered for 5 s as not responding and
+// offer to end it. The Windows side waits as long. It looks often, for a lock
+// free only in the gaps between another game's saves.
+const int LOCK_TRIES = 3500;
 const useconds_t LOCK_PAUSE_MICROS = 1000;
 
 // How many links a chain may have: what the system itself follows.
@@ -91,6 +97,30 @@ std::FILE* createNewFile(const std::string& path) {
 
 std::FILE* openInPlace(const std::string& path) {
     return openForWriting(path, O_CREAT | O_TRUNC);
+}
+
+// Only the names are compared before anything is looked at, so a directory
+// of many files (a home) costs one pass over their names.
+std::vector<std::string> plainFilesNamedAfter(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string stem = path.substr(prefix.size()) + ".";
+    std::vector<std::string> found;
+    DIR* dir = opendir(prefix.empty() ? "." : prefix.c_str());
+    if (dir == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info;
+        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+            fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            found.push_back(prefix + name);
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 // The directory is opened for reading only, which a player may do where they

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/platform/Platform.h"
 
@@ -14,8 +15,17 @@ namespace {
 const int REPLACE_TRIES = 10;
 const DWORD REPLACE_PAUSE_MS = 50;
 
-// How long a save waits for another game's save to finish.
-const DWORD LOCK_WAIT_MS = 1000;
+// How long a save waits for another game's save to finish: 3.5 s. One takes a
+// few milliseconds, but its flush to a slow disk (a USB stick, a network
+// share, a busy disk) may take seconds, and every wait cut short is a save
+// that goes on without the lock. What bounds it: the save on leaving a game
+// runs inside an update, so the open window stands still while it waits, and
+// Windows calls a window that has not answered for 5 s not responding; at a
+// logoff or a shutdown the loop saves while the console handler waits its
+// 4 s, after which the process ends, and Windows offers to end a program
+// that holds up the session's end for 5 s. 3.5 s leaves the loop half a
+// second to reach the save and write it.
+const DWORD LOCK_WAIT_MS = 3500;
 
 bool heldByAnother(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
@@ -93,6 +103,31 @@ std::FILE* openInPlace(const std::string& path) {
         return nullptr;
     }
     return streamFor(handle);
+}
+
+// The search takes the name and anything after it; what Windows matches beyond
+// that (its short names, a bare "savegame.dat") is sorted out by the name.
+std::vector<std::string> plainFilesNamedAfter(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of("/\\");
+    const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string stem = path.substr(prefix.size()) + ".";
+    const DWORD notPlain =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA((path + ".*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return found;
+    }
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & notPlain) == 0 && name.size() > stem.size() &&
+            name.compare(0, stem.size(), stem) == 0) {
+            found.push_back(prefix + name);
+        }
+    } while (FindNextFileA(search, &entry) != 0);
+    FindClose(search);
+    return found;
 }
 
 namespace {
