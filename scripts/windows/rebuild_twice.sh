@@ -21,17 +21,20 @@ export BRIMVEX_JOBS=${BRIMVEX_JOBS:-6}
 tests=${BRIMVEX_WINDOWS_TESTS:-stamps}
 unset SOURCE_DATE_EPOCH
 
-# One build: a fresh clone at TREE, windows.sh under the umask and zone given,
-# then the hashes of what it made.
+# One build: a fresh clone at TREE and windows.sh in it, both under the umask
+# and zone given, then the hashes of what it made.
 build() {
     local tree=$1 mask=$2 zone=$3
     rm -rf "$tree"
     mkdir -p "$(dirname "$tree")"
-    git clone -q --no-local --no-checkout "$repo" "$tree"
-    git -C "$tree" -c advice.detachedHead=false checkout -q "$commit"
     echo "rebuild: $tree, umask $mask, TZ=$zone, started $(date -u '+%F %T') UTC"
-    (cd "$tree" && umask "$mask" && TZ=$zone BRIMVEX_WINDOWS_TESTS=$tests \
-        bash scripts/windows.sh > "$tree.log" 2>&1) ||
+    (
+        umask "$mask"
+        export TZ=$zone BRIMVEX_WINDOWS_TESTS=$tests
+        git clone -q --no-local --no-checkout "$repo" "$tree"
+        git -C "$tree" -c advice.detachedHead=false checkout -q "$commit"
+        cd "$tree" && bash scripts/windows.sh
+    ) > "$tree.log" 2>&1 ||
         { tail -n 30 "$tree.log" >&2; echo "rebuild: the build in $tree failed" >&2; exit 1; }
     echo "rebuild: $tree done $(date -u '+%F %T') UTC"
     local zip
