@@ -30,6 +30,9 @@ import zipfile
 DIST, REPO, WORK = (os.path.abspath(a) for a in (sys.argv[1], sys.argv[3], sys.argv[4]))
 EPOCH = int(sys.argv[2])
 NSIS_PLUGINS = "/usr/share/nsis/Plugins/amd64-unicode"
+# The programs a player gets either way; a release without one is no pass.
+EXPECTED = ["zip: brimvex.exe", "zip: OpenAL32.dll", "installer: brimvex.exe",
+            "installer: OpenAL32.dll", "installer: Uninstall.exe"]
 EXPORT, IMPORT, RESOURCE, DEBUG, LOAD_CONFIG, DELAY_IMPORT = 0, 1, 2, 6, 10, 13
 
 
@@ -160,6 +163,11 @@ def paths_in(name, data):
     return found
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def is_pe(name):
     return name.lower().endswith((".exe", ".dll"))
 
@@ -174,8 +182,7 @@ def main():
     with zipfile.ZipFile(zips[0]) as z:
         for entry in z.namelist():
             files[f"zip: {entry}"] = z.read(entry)
-    with open(setups[0], "rb") as f:
-        files[os.path.basename(setups[0])] = f.read()
+    files[os.path.basename(setups[0])] = read(setups[0])
     payload = tempfile.mkdtemp(prefix="brimvex-payload-")
     plugins = []
     try:
@@ -185,8 +192,7 @@ def main():
             for entry in names:
                 path = os.path.join(folder, entry)
                 relative = os.path.relpath(path, payload)
-                with open(path, "rb") as f:
-                    data = f.read()
+                data = read(path)
                 if relative.startswith("$PLUGINSDIR"):
                     plugins.append((relative, data))
                 else:
@@ -202,17 +208,15 @@ def main():
             checked += 1
             faults += faults_of(name, data)
             print(f"   {name}: header {Pe(data).header_stamp:#x}", flush=True)
-    if "installer: Uninstall.exe" not in files:
-        faults.append("the installer's payload has no Uninstall.exe")
+    faults += [f"{name}: missing" for name in EXPECTED if name not in files]
     for relative, data in plugins:
         if is_pe(relative):
             packaged = os.path.join(NSIS_PLUGINS, os.path.basename(relative))
-            if not os.path.isfile(packaged) or open(packaged, "rb").read() != data:
+            if not os.path.isfile(packaged) or read(packaged) != data:
                 faults.append(f"installer: {relative} is not {packaged}")
     print(f"   {checked} PE files, {len(plugins)} plug-in files, the commit's time {EPOCH:#x}")
-    if faults or checked < 5:
-        print("FAILED:\n  " + "\n  ".join(faults or ["fewer PE files than the release has"]),
-              file=sys.stderr)
+    if faults:
+        print("FAILED:\n  " + "\n  ".join(faults), file=sys.stderr)
         return 1
     print("PASSED", flush=True)
     return 0
