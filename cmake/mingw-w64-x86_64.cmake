@@ -17,3 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# No link time in what is linked: without this, ld writes the wall clock into
+# a DLL's export directory (SOURCE_DATE_EPOCH sets only the file header), so
+# two builds of OpenAL32.dll would differ. The file header, stamped by strip,
+# gets the commit's time when the release is packed.
+foreach(kind EXE SHARED MODULE)
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT -Wl,--no-insert-timestamp)
+endforeach()

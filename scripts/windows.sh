@@ -10,8 +10,9 @@
 # runs the Windows tests on them.
 # Exits non-zero on any failure. BRIMVEX_JOBS sets the parallel build jobs,
 # BRIMVEX_WINDOWS_TESTS the test parts to run (tests/windows/wine_test.py,
-# resources, installer, reproducible in tests/windows/release_test.py, and
-# "desktop": tests/windows/wine_desktop_test.py).
+# resources, installer, reproducible in tests/windows/release_test.py,
+# "desktop": tests/windows/wine_desktop_test.py, and "stamps": the time stamps
+# of every program and library, tests/windows/pe_stamps_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -71,12 +72,16 @@ fi
 passed=0
 failed=0
 skipped=0
-for part in ${BRIMVEX_WINDOWS_TESTS:-imports resources play cli data session golden desktop installer reproducible}; do
+for part in ${BRIMVEX_WINDOWS_TESTS:-imports resources stamps play cli data session golden desktop installer reproducible}; do
     status=0
     part_started=$SECONDS
     case $part in
         resources | installer | reproducible)
             python3 tests/windows/release_test.py dist "$root" "$work" "$part" || status=$?
+            ;;
+        stamps)
+            python3 tests/windows/pe_stamps_test.py dist "$SOURCE_DATE_EPOCH" "$root" "$work" ||
+                status=$?
             ;;
         desktop)
             # The window's place and the first close request, on a desktop with a panel.

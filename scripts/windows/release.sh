@@ -72,6 +72,21 @@ echo "windows: $name.zip, $(stat -c %s "$dist/$name.zip") bytes"
 t=$SECONDS
 bash "$root/scripts/windows/installer.sh" "$pack" "$version" "$work/game/windows/brimvex.ico" \
     "$dist/$name-setup.exe" "$work/nsis"
+# makensis leaves in the installer's file header the time its stub was built
+# (the nsis package's), which the uninstaller it writes copies; the release's
+# time is the commit's. NSIS checks its data after the stub only, and the stub
+# carries no PE checksum, so these four bytes are all that change.
+python3 - "$dist/$name-setup.exe" "$SOURCE_DATE_EPOCH" <<'STAMP'
+import struct, sys
+path, epoch = sys.argv[1], int(sys.argv[2])
+with open(path, "r+b") as f:
+    head = f.read(4096)
+    pe = struct.unpack_from("<I", head, 0x3C)[0]
+    if head[pe:pe + 4] != b"PE\0\0" or struct.unpack_from("<I", head, pe + 88)[0]:
+        sys.exit(f"{path}: not a PE file without a checksum")
+    f.seek(pe + 8)
+    f.write(struct.pack("<I", epoch))
+STAMP
 echo "windows: $name-setup.exe, $(stat -c %s "$dist/$name-setup.exe") bytes," \
     "made in $((SECONDS - t)) s"
 
