@@ -17,7 +17,7 @@ namespace {
 
 const unsigned SIZES[] = {16, 24, 32, 48, 256};
 
-std::string readAll(const fs::path& path) {
+[[maybe_unused]] std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
