@@ -4,8 +4,9 @@
 ; runs makensis on it with these defines:
 ;   VERSION   the game's version, the project's version in CMakeLists.txt,
 ;             VERSION4 the same in four parts
-;   FILES     an include of the File lines for that folder, UNFILES the lines
-;             that delete exactly those files again, SIZE_KB their size
+;   FILES     an include of the File lines of the portable release's folder,
+;             UNFILES the lines that delete exactly those files again, SIZE_KB
+;             their size
 ;   ICON      brimvex.ico, PICTURE the pages' side picture (finish-page.bmp,
 ;             from the asset generator), PUBLISHER, COPYRIGHT, OUTFILE
 ; The game reads data\ and writes savegame.dat in its working directory, the

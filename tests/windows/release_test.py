@@ -484,13 +484,13 @@ class Wizard:
 
 
 def expect_texts(texts, expected, what):
-    missing = [t for t in expected if t not in texts]
-    if missing:
-        fail(f"{what}: missing {missing}")
     # The name ends with its own "!": a full stop after it reads as a typo.
     doubled = [t for t in texts if f"{TITLE}." in t]
     if doubled:
         fail(f"{what}: a full stop after the name: {doubled}")
+    missing = [t for t in expected if t not in texts]
+    if missing:
+        fail(f"{what}: missing {missing}")
 
 
 def finish_text(folder):
