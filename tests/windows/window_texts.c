@@ -9,7 +9,7 @@
 #include <wchar.h>
 #include <windows.h>
 
-static void put_utf8(const wchar_t *text) {
+static void put_utf8(const wchar_t* text) {
     char out[8192];
     int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
     if (length > 0)
@@ -24,7 +24,7 @@ static BOOL CALLBACK print_control(HWND control, LPARAM unused) {
     GetClassNameW(control, kind, 64);
     LONG style = GetWindowLongW(control, GWL_STYLE);
     int is_static = _wcsicmp(kind, L"Static") == 0;
-    const char *shown_as = !is_static                              ? "text"
+    const char* shown_as = !is_static                           ? "text"
                            : (style & SS_TYPEMASK) == SS_BITMAP ? "bitmap"
                            : (style & SS_TYPEMASK) == SS_ICON   ? "icon"
                                                                 : "text";
@@ -34,7 +34,7 @@ static BOOL CALLBACK print_control(HWND control, LPARAM unused) {
     if (strcmp(shown_as, "text") == 0)
         GetWindowTextW(control, text, 4096);
     size_t n = 0;
-    for (const wchar_t *c = text; *c && n + 2 < 8192; ++c) {
+    for (const wchar_t* c = text; *c && n + 2 < 8192; ++c) {
         if (*c == L'\r')
             continue;
         if (*c == L'\n') {
@@ -45,8 +45,8 @@ static BOOL CALLBACK print_control(HWND control, LPARAM unused) {
         }
     }
     shown[n] = 0;
-    printf("%s\t%ld,%ld,%ld,%ld\t", shown_as, place.left, place.top,
-           place.right - place.left, place.bottom - place.top);
+    printf("%s\t%ld,%ld,%ld,%ld\t", shown_as, place.left, place.top, place.right - place.left,
+           place.bottom - place.top);
     put_utf8(shown);
     fputs("\n", stdout);
     return TRUE;
@@ -55,7 +55,7 @@ static BOOL CALLBACK print_control(HWND control, LPARAM unused) {
 /* The visible top-level window whose caption, less the spaces at its end,
  * is the one asked for. */
 static HWND found;
-static const wchar_t *wanted;
+static const wchar_t* wanted;
 
 static BOOL CALLBACK match_caption(HWND window, LPARAM unused) {
     (void)unused;
@@ -70,7 +70,7 @@ static BOOL CALLBACK match_caption(HWND window, LPARAM unused) {
     return TRUE;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     wchar_t caption[512];
     if (argc != 2 || !MultiByteToWideChar(CP_ACP, 0, argv[1], -1, caption, 512)) {
         fputs("usage: window_texts.exe CAPTION\n", stderr);
