@@ -1,15 +1,21 @@
 ; The Windows installer of Brimvex!: for the player alone, without an
 ; administrator, into %LOCALAPPDATA%\Programs\Brimvex, with a Start-menu
-; shortcut and an entry in "Apps & Features". scripts/windows/release.sh runs
-; makensis on it with these defines:
-;   VERSION   the game's version (1.0.2), VERSION4 the same in four parts
-;   SOURCE    the folder of the portable release, installed as it stands
-;   FILES     an include of the File lines for that folder, UNFILES the lines
-;             that delete exactly those files again, SIZE_KB their size
-;   ICON      brimvex.ico, PUBLISHER, COPYRIGHT, OUTFILE
+; shortcut and an entry in "Apps & Features". scripts/windows/installer.sh
+; runs makensis on it with these defines:
+;   VERSION   the game's version, the project's version in CMakeLists.txt,
+;             VERSION4 the same in four parts
+;   FILES     an include of the File lines of the portable release's folder,
+;             UNFILES the lines that delete exactly those files again, SIZE_KB
+;             their size
+;   ICON      brimvex.ico, PICTURE the pages' side picture (finish-page.bmp,
+;             from the asset generator), PUBLISHER, COPYRIGHT, OUTFILE
 ; The game reads data\ and writes savegame.dat in its working directory, the
 ; install folder, which is the player's own and so writable; the uninstaller
 ; leaves savegame.dat there, so a best score survives a reinstall.
+
+!ifndef VERSION | VERSION4 | PICTURE
+    !error "makensis needs VERSION, VERSION4 and PICTURE: scripts/windows/installer.sh gives them"
+!endif
 
 Unicode true
 Target amd64-unicode
@@ -46,16 +52,42 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "brimvex-${VERSION}-windows-x86_64
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The side picture is pixel art, 164 by 314 pixels, the panel's size with
+; Windows' dialog font at 100%: it is shown as it is, never smeared by a
+; stretch to a panel that another font or scale makes larger.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${PICTURE}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP_NOSTRETCH
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${PICTURE}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP_NOSTRETCH
 !define MUI_ABORTWARNING
+
+; The folder is where the best score is kept too. The stock subtitle ends
+; with the name and a full stop, which after the "!" reads as a typo.
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder in which ${NAME} is installed."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install ${NAME} in the following folder, \
+    which is your own, so no administrator is needed; your best score is kept in it as \
+    well. To install in a different folder, click Browse and select another folder. $_CLICK"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+; The last page tells how to play and where the best score is kept.
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_TEXT "Play with the mouse: press the left button on a tile and pull \
+    along its row or column. Escape pauses. In the menus the Up and Down arrows or the \
+    pointer pick an entry, and Z, Return or a left click takes it.$\r$\n$\r$\n\
+    Your best score is kept in savegame.dat in $INSTDIR."
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Play ${NAME} now"
 !define MUI_FINISHPAGE_RUN_FUNCTION RunGame
-
-!insertmacro MUI_PAGE_DIRECTORY
-!insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "${NAME} will be uninstalled from the following folder. \
+    Your best score, savegame.dat, stays in it. $_CLICK"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; Says what was kept, and where: the Uninstall section words it.
+Var Farewell
+!define MUI_FINISHPAGE_TEXT "$Farewell"
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "English"
 
 ; Waits while brimvex.exe in the folder is running: Windows keeps a running
@@ -135,6 +167,14 @@ Section "Uninstall"
     !include "${UNFILES}"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    ${If} ${FileExists} "$INSTDIR\savegame.dat"
+        StrCpy $Farewell "${NAME} has been uninstalled from your computer.$\r$\n$\r$\n\
+            Your best score stays in $INSTDIR\savegame.dat: that file and its folder are \
+            kept, so the score is there again when you reinstall. Delete the folder to \
+            remove the score too."
+    ${Else}
+        StrCpy $Farewell "${NAME} has been uninstalled from your computer."
+    ${EndIf}
 
     SetShellVarContext current
     Delete "${SHORTCUT}"

@@ -2,7 +2,8 @@
 # Makes the Windows installer (packaging/windows/brimvex.nsi) of the folder
 # FOLDER as it stands: the installer puts exactly its files into the install
 # folder, and the uninstaller removes exactly them again. WORK holds the
-# generated lists and makensis's log.
+# generated lists and makensis's log. VERSION is the game's, release.sh's
+# reading of the project's version in CMakeLists.txt.
 #   installer.sh FOLDER VERSION ICON OUTFILE WORK
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,9 +41,14 @@ done <<< "$files" > "$work/files.nsh"
 size_kb=$(cd "$folder" && echo "$files" | xargs -d '\n' stat -c %s |
     awk '{ s += $1 } END { printf "%d", (s + 1023) / 1024 }')
 
+# Windows' file version has four numbers; the missing ones are 0.
+IFS=. read -r major minor patch tweak <<< "$version"
+version4=$major.${minor:-0}.${patch:-0}.${tweak:-0}
+
 rm -f "$outfile"
-if ! makensis -V2 -NOCD -DVERSION="$version" -DVERSION4="$version.0" -DOUTFILE="$outfile" \
-    -DICON="$icon" -DFILES="$work/files.nsh" -DUNFILES="$work/unfiles.nsh" -DSIZE_KB="$size_kb" \
+if ! makensis -V2 -NOCD -DVERSION="$version" -DVERSION4="$version4" -DOUTFILE="$outfile" \
+    -DICON="$icon" -DPICTURE="$root/packaging/windows/finish-page.bmp" \
+    -DFILES="$work/files.nsh" -DUNFILES="$work/unfiles.nsh" -DSIZE_KB="$size_kb" \
     -DPUBLISHER="The Brimvex! developers" -DCOPYRIGHT="$(grep -m1 '^Copyright ' "$root/LICENSE")" \
     "$root/packaging/windows/brimvex.nsi" > "$work/nsis.log" 2>&1; then
     cat "$work/nsis.log" >&2

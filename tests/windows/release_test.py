@@ -4,7 +4,8 @@ them:
   resources     brimvex.exe and the installer carry the icon in its five sizes,
                 each image the committed one pixel for pixel; the version
                 1.0.2.0 with its names; brimvex.exe the manifest (asInvoker,
-                Windows 7 to 11, aware of the system's DPI);
+                Windows 7 to 11, aware of the system's DPI); the zip's
+                README.txt tells the controls, the menu, the save;
   installer     in a fresh Wine prefix: the silent install (status 0) puts
                 exactly the zip's files and the uninstaller into
                 %LOCALAPPDATA%\\Programs\\Brimvex, writes the uninstall entry and
@@ -18,7 +19,13 @@ them:
                 over an older version with one more file removes that file and
                 keeps the save byte for byte; the silent uninstall leaves only
                 savegame.dat, removes the entry and the shortcut, and a
-                reinstall finds the save again;
+                reinstall finds the save again; run by the player, the
+                uninstaller's first and last pages say that the best score
+                stays, and where, and the installer's folder page reads
+                cleanly, its last page tells the controls and the save's
+                place, both last pages show the generated picture pixel for
+                pixel (their texts read from the running wizard with
+                window_texts.exe), and "Play Brimvex! now" starts the game;
   reproducible  the game rebuilt and both archives repacked from a copy of the
                 sources in another folder, with another umask and time zone,
                 give the same bytes as the release (the cross-built libraries
@@ -41,11 +48,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from brimvex_e2e import (Brimvex, XServer, fail, main_guard, read_save, step,  # noqa: E402
-                         wait_for)
+from brimvex_e2e import (TITLE, Brimvex, GameWindow, XServer, fail, main_guard,  # noqa: E402
+                         read_save, step, wait_for)
 import PIL.Image  # noqa: E402  (after brimvex_e2e, which finds the interpreter that has it)
 from brimvex_play import wait_title  # noqa: E402
 from brimvex_wine import WINE, WINESERVER, Wine, windows_path  # noqa: E402
+from held_save import tool_exe  # noqa: E402
 
 DIST, REPO, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
 PARTS = sys.argv[4:] or ["resources", "installer", "reproducible"]
@@ -57,6 +65,9 @@ ICON_SIZES = [16, 24, 32, 48, 256]
 PUBLISHER = "The Brimvex! developers"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimvex"
 SILENT = {"ALSOFT_DRIVERS": "null"}
+# The side picture of the first and last pages, as the asset generator makes it.
+PICTURE = os.path.join(REPO, "packaging", "windows", "finish-page.bmp")
+PICTURE_SIZE = (164, 314)
 
 
 def run(*command, **kwargs):
@@ -163,6 +174,29 @@ def copyright_line():
         return next(line.strip() for line in f if line.startswith("Copyright "))
 
 
+# What the zip's README.txt must tell a player, each in these words; the
+# game's own texts in double quotes.
+README_TELLS = [
+    "How to play",
+    "Press the left mouse button on a tile and pull along its row or column",
+    "Up and Down arrows or the mouse pointer pick an entry; Z, Return or a left click takes it.",
+    'Escape opens the pause menu: "Resume" goes on exactly where you were, "Quit" returns to '
+    "the title.",
+    "Z, Return, Escape or a click goes back.",
+    '"Start Game"', '"Practice"', '"Window Mode"', '"Fullscreen"', '"Credits"', '"Exit"',
+    "Your best score is saved when you quit a game to the title",
+    "savegame.dat", "leaves savegame.dat",
+]
+
+
+def check_readme():
+    with zipfile.ZipFile(ZIP) as z:
+        text = " ".join(z.read("README.txt").decode("ascii").split())
+    missing = [phrase for phrase in README_TELLS if phrase not in text]
+    if missing:
+        fail(f"README.txt does not tell: {missing}")
+
+
 def resources(x):
     game = os.path.join(WORK, "zip", "brimvex.exe")
     with zipfile.ZipFile(ZIP) as z, open(game, "rb") as f:
@@ -177,6 +211,8 @@ def resources(x):
                                  OriginalFilename="brimvex.exe"))
     with step("brimvex.exe carries the manifest"):
         check_manifest(game)
+    with step("the zip's README.txt tells the controls, the save and what uninstalling keeps"):
+        check_readme()
     with step("the installer carries the same icon and the version"):
         check_icon(SETUP)
         check_version(SETUP, dict(names, OriginalFilename=os.path.basename(SETUP)))
@@ -370,6 +406,164 @@ def cancel_the_running_game_box(installed):
             uninstaller.kill()
 
 
+class Wizard:
+    """The installer or the uninstaller as the player runs it, page by page:
+    the texts and the picture of each page read from the running program."""
+
+    def __init__(self, installed, caption, *command):
+        self.installed, self.caption = installed, caption
+        self.x = installed.x
+        self.process = subprocess.Popen(
+            [WINE, *command], env=dict(self.x.env(), **installed.wine.env(**SILENT)),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(f'the window "{caption}"', self.find, 60)
+
+    def find(self):
+        found = [w for w, title, mapped, _, _ in self.x.all_windows()
+                 if mapped and (title or "").strip() == self.caption]
+        return found[0] if found else None
+
+    def controls(self):
+        """[(kind, (left, top, width, height), text)] of the page shown now."""
+        wine = self.installed.wine
+        result = subprocess.run([WINE, tool_exe(wine, "window_texts"), self.caption],
+                                env=dict(self.x.env(), **wine.env()), capture_output=True,
+                                timeout=60)
+        found = []
+        for line in result.stdout.decode("utf-8", errors="replace").splitlines():
+            kind, place, text = line.split("\t", 2)
+            found.append((kind, tuple(int(v) for v in place.split(",")),
+                          text.replace("\\n", "\n")))
+        return found
+
+    def texts(self):
+        return [text for kind, _, text in self.controls() if kind == "text" and text]
+
+    def page(self, what, shown):
+        """The texts of the page once `shown` (a text on it) is there, the
+        screen saved beside the test's work as PAGE.png for a look."""
+        texts = wait_for(what, lambda: (lambda t: t if shown in t else None)(self.texts()), 60)
+        self.keep_screen(what)
+        print("   " + "\n   ".join(repr(t) for t in texts), flush=True)
+        return texts
+
+    def keep_screen(self, what):
+        folder = os.path.join(WORK, "installer-pages")
+        os.makedirs(folder, exist_ok=True)
+        name = "".join(c if c.isalnum() else "-" for c in what.lower()).strip("-")
+        screen = self.x.display.screen()
+        self.x.shot(0, 0, screen.width_in_pixels, screen.height_in_pixels).save_png(
+            os.path.join(folder, name + ".png"))
+
+    def check_picture(self):
+        """The page's picture is the generated one, pixel for pixel, as large
+        as it is: a stretch to the panel, which Wine's dialog font makes wider
+        than Windows' does, would smear the pixel art."""
+        pictures = [place for kind, place, _ in self.controls() if kind == "bitmap"]
+        if len(pictures) != 1:
+            fail(f"expected one picture on the page, found {pictures}")
+        left, top, width, height = pictures[0]
+        print(f"   the picture: {width}x{height} at {left},{top}", flush=True)
+        with PIL.Image.open(PICTURE) as image:
+            expected = image.convert("RGB")
+        if (width, height) != PICTURE_SIZE or expected.size != PICTURE_SIZE:
+            fail(f"the picture shown is {width}x{height}, {PICTURE} {expected.size}, "
+                 f"expected {PICTURE_SIZE}")
+        if self.x.shot(left, top, width, height).image.tobytes() != expected.tobytes():
+            fail(f"the picture shown is not {PICTURE}")
+
+    def press(self, key):
+        self.x.focus(self.window)
+        self.x.key(key)
+
+    def end(self):
+        """Waits for the program, and every process it started, to end."""
+        self.process.wait(60)
+        subprocess.run([WINESERVER, "-w"], env=dict(os.environ, **self.installed.wine.env()),
+                       timeout=120)
+
+
+def expect_texts(texts, expected, what):
+    # The name ends with its own "!": a full stop after it reads as a typo.
+    doubled = [t for t in texts if f"{TITLE}." in t]
+    if doubled:
+        fail(f"{what}: a full stop after the name: {doubled}")
+    missing = [t for t in expected if t not in texts]
+    if missing:
+        fail(f"{what}: missing {missing}")
+
+
+def finish_text(folder):
+    return ("Play with the mouse: press the left button on a tile and pull along its row or "
+            "column. Escape pauses. In the menus the Up and Down arrows or the pointer pick an "
+            "entry, and Z, Return or a left click takes it.\n\n"
+            f"Your best score is kept in savegame.dat in {folder}.")
+
+
+def farewell_text(folder):
+    return ("Brimvex! has been uninstalled from your computer.\n\n"
+            f"Your best score stays in {folder}\\savegame.dat: that file and its folder are "
+            "kept, so the score is there again when you reinstall. Delete the folder to remove "
+            "the score too.")
+
+
+def player_uninstalls(installed, folder_c, save):
+    """The uninstaller as the player runs it: its pages say that the best
+    score stays, and where, beside the game's picture; the save stays."""
+    wizard = Wizard(installed, "Brimvex! Uninstall", installed.c_path(
+        os.path.join(installed.folder, "Uninstall.exe")))
+    try:
+        texts = wizard.page("the uninstaller's first page", "Uninstall Brimvex!")
+        expect_texts(texts, ["Brimvex! will be uninstalled from the following folder. Your best "
+                             "score, savegame.dat, stays in it. Click Uninstall to start the "
+                             "uninstallation."],
+                     "the first page")
+        wizard.press("Return")  # "Uninstall"
+        texts = wizard.page("the uninstaller's last page", "Completing Brimvex! Uninstall")
+        expect_texts(texts, [farewell_text(folder_c)], "the last page")
+        wizard.check_picture()
+        wizard.press("Return")  # "Finish"
+        wizard.end()
+    finally:
+        if wizard.process.poll() is None:
+            wizard.process.kill()
+    left = installed.tree()
+    if left != {"savegame.dat": save}:
+        fail(f"left in the folder: {sorted(left)}")
+
+
+def player_installs(installed, folder_c, names):
+    """The installer as the player runs it: the folder page's words, the last
+    page's controls and save, the game's picture; "Play Brimvex! now" starts
+    the game in the install folder."""
+    wizard = Wizard(installed, "Brimvex! Setup", SETUP)
+    try:
+        texts = wizard.page("the installer's folder page", "Choose Install Location")
+        expect_texts(texts, ["Choose the folder in which Brimvex! is installed.",
+                             "Setup will install Brimvex! in the following folder, which is "
+                             "your own, so no administrator is needed; your best score is kept "
+                             "in it as well. To install in a different folder, click Browse and "
+                             "select another folder. Click Install to start the installation."],
+                     "the folder page")
+        wizard.press("Return")  # "Install"
+        texts = wizard.page("the installer's last page", "Completing Brimvex! Setup")
+        expect_texts(texts, [finish_text(folder_c), "Play Brimvex! now"], "the last page")
+        wizard.check_picture()
+        wizard.press("Return")  # "Finish", with "Play Brimvex! now" ticked
+        window = wait_for("the game started by the last page",
+                          lambda: (installed.x.search(TITLE) or [None])[0], 60)
+        wait_title(GameWindow(installed.x, window[0], window[1]), "the title")
+        installed.x.request_close(window[0])
+        wizard.end()
+    finally:
+        if wizard.process.poll() is None:
+            wizard.process.kill()
+    if read_save(installed.save) is None:
+        fail("the game started by the last page wrote no valid savegame.dat in the folder")
+    if set(installed.tree()) != names:
+        fail(f"the folder holds {sorted(installed.tree())}, expected {sorted(names)}")
+
+
 def installer(x):
     release = zip_tree()
     with step("the Wine prefix is fresh"):
@@ -489,6 +683,15 @@ def check_installer(installed, release):
             fail("the reinstall failed")
         check_tree(installed, dict(release_installed, **{"savegame.dat": save}),
                    "the reinstalled folder")
+
+    with step("the player's uninstaller says on its first and last pages that the best score "
+              "stays, and where, beside the game's own picture"):
+        player_uninstalls(installed, folder_c, save)
+
+    with step("the player's installer: clean words on the folder page, the controls and the "
+              "save's place on the last page, the game's own picture; \"Play Brimvex! now\" "
+              "starts the game"):
+        player_installs(installed, folder_c, set(release_installed) | {"savegame.dat"})
 
 
 # -- reproducible ---------------------------------------------------------

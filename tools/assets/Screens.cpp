@@ -27,8 +27,7 @@ sf::Color faded(sf::Color colour, double alpha) {
     return colour;
 }
 
-// A quiet diamond lattice with a few faint stars. Everything is periodic in
-// 40 pixels, so the picture repeats without seams and tiles the screen evenly.
+// The lattice's colour at a pixel: diamonds of 20 pixels, every other one lifted.
 sf::Color latticeAt(int x, int y, double strength) {
     int lx = ((x % 20) + 20) % 20, ly = ((y % 20) + 20) % 20;
     int diamond = std::abs(lx - 10) + std::abs(ly - 10);
@@ -42,6 +41,8 @@ sf::Color latticeAt(int x, int y, double strength) {
         base = mix(palette::indigo, palette::indigoHigh, 0.25 * strength);
     return base;
 }
+
+}  // namespace
 
 sf::Image backdropPicture(double strength) {
     const int size = 40;
@@ -67,12 +68,15 @@ sf::Image backdropPicture(double strength) {
     return image;
 }
 
+namespace {
+
 // The board's well, its frame, the plates behind the numbers and the
 // progress gauge, laid out around the fixed board rectangle.
 const int WELL_LEFT = board::LEFT, WELL_TOP = board::TOP, WELL_RIGHT = board::RIGHT,
           WELL_BOTTOM = board::BOTTOM;
 
-// A raised bevelled border or a sunken one, one pixel per ring.
+}  // namespace
+
 void bevelBox(sf::Image& image, int x0, int y0, int x1, int y1, bool sunken, sf::Color fill) {
     fillRect(image, x0, y0, x1 - x0, y1 - y0, palette::night);
     sf::Color lit = sunken ? palette::ink : palette::lilac;
@@ -87,6 +91,8 @@ void bevelBox(sf::Image& image, int x0, int y0, int x1, int y1, bool sunken, sf:
     }
     fillRect(image, x0 + 2, y0 + 2, x1 - x0 - 4, y1 - y0 - 4, fill);
 }
+
+namespace {
 
 void rivet(sf::Image& image, int x, int y) {
     image.setPixel(u(x), u(y), palette::goldPale);
@@ -198,13 +204,13 @@ bool writePlayBackground(const std::string& dir) {
 
 namespace {
 
-// Each font pixel becomes a 3 by 3 block: the letters stay crisp and keep
+// Each font pixel becomes a square block: the letters stay crisp and keep
 // the font's square corners, which the B needs to read as a B.
-Mask scaled3(const Mask& in) {
-    Mask out(in.width * 3, in.height * 3);
+Mask blownUp(const Mask& in, int factor) {
+    Mask out(in.width * factor, in.height * factor);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
-            out.set(x, y, in.at(x / 3, y / 3));
+            out.set(x, y, in.at(x / factor, y / factor));
     return out;
 }
 
@@ -286,13 +292,13 @@ void sparkle(sf::Image& image, int cx, int cy) {
 
 }  // namespace
 
-bool writeTitle(const std::string& dir) {
+sf::Image titlePicture(int scale) {
     BdfFont font;
     if (!loadTerminus(TERMINUS_BOLD_20, 10, 20, font))
-        return false;
+        return sf::Image();
     // Rows 3 to 15 hold the capitals, the dot of the i and the whole "!".
-    Mask letters = scaled3(wordMask(font, "Brimvex!", 3, 15));
-    const int pad = 4, depth = 3;
+    Mask letters = blownUp(wordMask(font, "Brimvex!", 3, 15), scale);
+    const int pad = 4, depth = scale;
     const int w = letters.width + pad * 2, h = letters.height + pad * 2 + depth;
     Mask face = shifted(letters, pad, pad, w, h);
     // The side of the letters, pushed down, gives them body; inside the
@@ -351,8 +357,14 @@ bool writeTitle(const std::string& dir) {
     // A glint at the top of the B and another by the mark.
     sparkle(image, pad + 2, pad + 1);
     sparkle(image, w - pad - 2, pad + letters.height - 4);
-    if (w > 320 || h > 56) {
-        std::cerr << "title is " << w << "x" << h << "\n";
+    return image;
+}
+
+bool writeTitle(const std::string& dir) {
+    const sf::Image image = titlePicture(3);
+    const sf::Vector2u size = image.getSize();
+    if (size.x == 0 || size.x > 320 || size.y > 56) {
+        std::cerr << "title is " << size.x << "x" << size.y << "\n";
         return false;
     }
     return image.saveToFile(dir + "/title.png");

@@ -152,10 +152,8 @@ bool writeTiles(const std::string& dir) {
 
 // Gold corner brackets around the grabbed tile, with a light that runs
 // round the frame once per loop.
-bool writeSelection(const std::string& dir) {
-    const int frames = 8, size = 28;
-    sf::Image strip;
-    strip.create(size * frames, size, sf::Color::Transparent);
+sf::Image selectionFrame(int f) {
+    const int frames = SELECTION_FRAMES, size = 28;
     // Walk the ring one pixel in from the edge, clockwise from the top-left corner.
     std::vector<sf::Vector2i> ring;
     for (int x = 1; x < size - 1; ++x)
@@ -167,36 +165,42 @@ bool writeSelection(const std::string& dir) {
     for (int y = size - 3; y >= 2; --y)
         ring.push_back({1, y});
     const int n = static_cast<int>(ring.size());
-    for (int f = 0; f < frames; ++f) {
-        sf::Image frame;
-        frame.create(size, size, sf::Color::Transparent);
-        for (int i = 0; i < n; ++i) {
-            sf::Vector2i p = ring[static_cast<size_t>(i)];
-            int cx = std::min(p.x, size - 1 - p.x), cy = std::min(p.y, size - 1 - p.y);
-            bool corner = (cx <= 1 && cy <= 8) || (cy <= 1 && cx <= 8);
-            // Two sparks chase each other round the ring, a white head
-            // trailing gold.
-            int behind = ((f * n / frames - i) % (n / 2) + n / 2) % (n / 2);
-            double spark = behind < 12 ? 1.0 - behind / 12.0 : 0.0;
-            sf::Color c;
-            if (spark > 0.0)
-                c = spark > 0.8 ? palette::white : mix(palette::gold, palette::goldPale, spark);
-            else if (corner)
-                c = palette::gold;
-            else
-                c = sf::Color(255, 231, 55, 90);
-            frame.setPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y), c);
-            // The dark outer edge keeps the brackets crisp against bright tiles.
-            if (corner || spark > 0.2) {
-                int ox = p.x == 1 ? 0 : p.x == size - 2 ? size - 1 : p.x;
-                int oy = p.y == 1 ? 0 : p.y == size - 2 ? size - 1 : p.y;
-                if (ox != p.x || oy != p.y)
-                    frame.setPixel(static_cast<unsigned>(ox), static_cast<unsigned>(oy),
-                                   corner ? palette::goldDeep : palette::goldDark);
-            }
+    sf::Image frame;
+    frame.create(size, size, sf::Color::Transparent);
+    for (int i = 0; i < n; ++i) {
+        sf::Vector2i p = ring[static_cast<size_t>(i)];
+        int cx = std::min(p.x, size - 1 - p.x), cy = std::min(p.y, size - 1 - p.y);
+        bool corner = (cx <= 1 && cy <= 8) || (cy <= 1 && cx <= 8);
+        // Two sparks chase each other round the ring, a white head
+        // trailing gold.
+        int behind = ((f * n / frames - i) % (n / 2) + n / 2) % (n / 2);
+        double spark = behind < 12 ? 1.0 - behind / 12.0 : 0.0;
+        sf::Color c;
+        if (spark > 0.0)
+            c = spark > 0.8 ? palette::white : mix(palette::gold, palette::goldPale, spark);
+        else if (corner)
+            c = palette::gold;
+        else
+            c = sf::Color(255, 231, 55, 90);
+        frame.setPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y), c);
+        // The dark outer edge keeps the brackets crisp against bright tiles.
+        if (corner || spark > 0.2) {
+            int ox = p.x == 1 ? 0 : p.x == size - 2 ? size - 1 : p.x;
+            int oy = p.y == 1 ? 0 : p.y == size - 2 ? size - 1 : p.y;
+            if (ox != p.x || oy != p.y)
+                frame.setPixel(static_cast<unsigned>(ox), static_cast<unsigned>(oy),
+                               corner ? palette::goldDeep : palette::goldDark);
         }
-        strip.copy(frame, static_cast<unsigned>(size * f), 0);
     }
+    return frame;
+}
+
+bool writeSelection(const std::string& dir) {
+    const int size = 28;
+    sf::Image strip;
+    strip.create(size * SELECTION_FRAMES, size, sf::Color::Transparent);
+    for (int f = 0; f < SELECTION_FRAMES; ++f)
+        strip.copy(selectionFrame(f), static_cast<unsigned>(size * f), 0);
     return strip.saveToFile(dir + "/sel_tile.png");
 }
 

@@ -1,20 +1,24 @@
-// Writes every picture and sound of the game into the given directory, or
-// with --windows-icon the images of the Windows program icon.
+// Writes every picture and sound of the game into the given directory, with
+// --windows-icon the images of the Windows program icon, or with
+// --windows-installer the side picture of the Windows installer's pages.
 // The same source always gives the same bytes: all randomness is seeded.
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "Fonts.h"
+#include "InstallerPicture.h"
 #include "Screens.h"
 #include "Sounds.h"
 #include "Tiles.h"
 #include "WindowsIcon.h"
 
 int main(int argc, char** argv) {
-    const bool icon = argc == 3 && std::string(argv[1]) == "--windows-icon";
-    if (argc != 2 && !icon) {
-        std::cerr << "usage: brimvex_assets [--windows-icon] <output directory>\n";
+    const std::string mode = argc == 3 ? argv[1] : "";
+    const bool icon = mode == "--windows-icon", installer = mode == "--windows-installer";
+    if (argc != 2 && !icon && !installer) {
+        std::cerr << "usage: brimvex_assets [--windows-icon | --windows-installer] "
+                     "<output directory>\n";
         return 2;
     }
     const std::string dir = argv[argc - 1];
@@ -28,6 +32,12 @@ int main(int argc, char** argv) {
         if (writeWindowsIcon(dir))
             return 0;
         std::cerr << "failed to write the Windows icon\n";
+        return 1;
+    }
+    if (installer) {
+        if (writeInstallerPicture(dir))
+            return 0;
+        std::cerr << "failed to write the Windows installer's picture\n";
         return 1;
     }
     struct Step {

@@ -1,5 +1,6 @@
-// The images of the Windows program icon are committed beside the installer
-// script, and must be exactly what the asset generator makes of the icon art.
+// The images of the Windows program icon and the installer's picture are
+// committed beside the installer script, and must be exactly what the asset
+// generator makes of the game's art.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <SFML/Graphics/Image.hpp>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -25,28 +27,46 @@ fs::path committed(unsigned size) {
            ("brimvex-" + std::to_string(size) + ".png");
 }
 
-}  // namespace
-
-TEST(WindowsIcon, CommittedImagesAreWhatTheGeneratorWrites) {
+// Runs the generator with the option into a fresh folder and expects every
+// file it writes, exactly the named ones, to equal the committed file of the
+// same name in the folder.
+void expectCommittedAsGenerated(const std::string& option, const fs::path& folder,
+                                const std::set<std::string>& names) {
 #ifndef BRIMVEX_ASSET_GENERATOR
+    (void)option, (void)folder, (void)names;
     GTEST_SKIP() << "built without the asset generator";
 #else
-    std::string pattern = (fs::temp_directory_path() / "brimvex-icon-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "brimvex-windows-art-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path out = pattern;
     std::string command =
-        std::string("\"") + BRIMVEX_ASSET_GENERATOR + "\" --windows-icon \"" + out.string() + "\"";
+        std::string("\"") + BRIMVEX_ASSET_GENERATOR + "\" " + option + " \"" + out.string() + "\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    size_t written = 0;
+    std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(out)) {
-        ++written;
-        EXPECT_TRUE(readAll(entry.path()) ==
-                    readAll(committed(0).parent_path() / entry.path().filename()))
+        written.insert(entry.path().filename().string());
+        EXPECT_TRUE(readAll(entry.path()) == readAll(folder / entry.path().filename()))
             << entry.path().filename() << " differs; run the assets target and commit it";
     }
-    EXPECT_EQ(written, std::size(SIZES));
+    EXPECT_EQ(written, names);
     fs::remove_all(out);
 #endif
+}
+
+}  // namespace
+
+TEST(WindowsIcon, CommittedImagesAreWhatTheGeneratorWrites) {
+    std::set<std::string> names;
+    for (unsigned size : SIZES)
+        names.insert(committed(size).filename().string());
+    expectCommittedAsGenerated("--windows-icon", committed(0).parent_path(), names);
+}
+
+// The picture beside the installer's first and last pages.
+TEST(InstallerPicture, CommittedBitmapIsWhatTheGeneratorWrites) {
+    expectCommittedAsGenerated("--windows-installer",
+                               fs::path(BRIMVEX_SOURCE_DIR) / "packaging/windows",
+                               {"finish-page.bmp"});
 }
 
 // The sizes Windows asks for, and the art itself at 32 and, block for block, at 256.
