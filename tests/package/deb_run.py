@@ -36,7 +36,7 @@ if args[:1] == ["--display"]:
         sys.exit("deb_run.py: --display, but DISPLAY is not set")
     # The given server's screen is whatever xvfb-run made: the size asked for
     # is not ours to choose.
-    brimvex_e2e.start_xvfb = lambda prefix=(), screen=None: (GivenServer(), os.environ["DISPLAY"])
+    brimvex_e2e.start_xvfb = lambda prefix=(), screen=None, options=(): (GivenServer(), os.environ["DISPLAY"])
 ROOT, PLAYER_DIR, SCREENSHOT = (os.path.abspath(a) for a in args[:3])
 LAUNCHER = os.path.join(ROOT, "usr", "games", "brimvex")
 DATA = os.path.join(ROOT, "usr", "share", "games", "brimvex", "data")
