@@ -235,6 +235,26 @@ left=$(find "$prefix" \( -type f -o -type l \) | head -n 5)
 [ ! -e "$prefix/$gamedatadir" ] || fail "uninstall left $gamedatadir behind"
 [ ! -e "$prefix/$gamedir" ] || fail "uninstall left $gamedir behind"
 
+echo "== an install into the player's own ~/.local"
+# There the installed data stands exactly where the launcher keeps the
+# player's link to it, ~/.local/share/brimvex/data; the game must start, and
+# an uninstall must leave the best score beside it alone.
+own=$scratch/own-home
+mkdir -p "$own"
+cmake --install "$build" --prefix "$own/.local" > "$scratch/own-install.log" 2>&1 ||
+    fail "install into ~/.local: $(cat "$scratch/own-install.log")"
+status=0
+env -u DISPLAY -u XDG_DATA_HOME HOME="$own" "$own/.local/$bindir/brimvex" -v \
+    > "$scratch/out" 2> "$scratch/err" || status=$?
+[ "$status" -eq 0 ] || fail "launcher -v from ~/.local ended with status $status: $(cat "$scratch/err")"
+if [ "$gamedatadir" = share/brimvex ]; then
+    printf 'BvX!' > "$own/.local/share/brimvex/savegame.dat"
+    cmake -DMANIFEST="$manifest" -P "$source_dir/packaging/Uninstall.cmake" > "$scratch/uninstall.log" 2>&1 ||
+        fail "uninstall from ~/.local: $(cat "$scratch/uninstall.log")"
+    [ -f "$own/.local/share/brimvex/savegame.dat" ] || fail "uninstall from ~/.local took the best score"
+    [ ! -e "$own/.local/share/brimvex/data" ] || fail "uninstall from ~/.local left the data"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
