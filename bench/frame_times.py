@@ -198,6 +198,32 @@ def compare(screen, game, plain):
         print(f"  {screen}: {text}: {'met' if met else 'MISSED'}")
 
 
+def find_programs(build, probe_name, also):
+    """The game and the plain program of a build, the probe preloaded into
+    them, and each --also NAME=BINARY; ends the run where one is missing, or
+    the X tools are."""
+    build = os.path.abspath(build)
+    game = os.path.join(build, "brimvex")
+    plain = os.path.join(build, "bench", "brimvex_plain_frames")
+    probe = os.path.join(build, "bench", probe_name)
+    others = [(name, os.path.abspath(path)) for name, path in
+              (given.split("=", 1) for given in also)]
+    for path in (game, plain, probe, *(path for _, path in others)):
+        if not os.path.exists(path):
+            fail(f"missing {path}: build the game and the benchmarks first")
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is needed")
+    return game, plain, probe, others
+
+
+def machine():
+    """The processors this run may use and the load it starts under."""
+    with open("/proc/loadavg") as f:
+        load = " ".join(f.read().split()[:3])
+    return f"{len(os.sched_getaffinity(0))} CPUs to run on, load average {load}"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-perf"))
@@ -207,24 +233,8 @@ def main():
     parser.add_argument("--also", action="append", default=[], metavar="NAME=BINARY")
     options = parser.parse_args()
 
-    build = os.path.abspath(options.build)
-    game = os.path.join(build, "brimvex")
-    plain = os.path.join(build, "bench", "brimvex_plain_frames")
-    probe = os.path.join(build, "bench", "libbrimvex_swap_times.so")
-    others = [(name, os.path.abspath(path)) for name, path in
-              (also.split("=", 1) for also in options.also)]
-    for path in (game, plain, probe, *(path for _, path in others)):
-        if not os.path.exists(path):
-            fail(f"missing {path}: build the game and the benchmarks first")
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is needed")
-
-    cpus = len(os.sched_getaffinity(0))
-    with open("/proc/loadavg") as f:
-        load = " ".join(f.read().split()[:3])
-    print(f"== frame times: {options.seconds:g} s a run, {options.rounds} rounds, "
-          f"{cpus} CPUs to run on, load average {load}")
+    game, plain, probe, others = find_programs(options.build, "libbrimvex_swap_times.so", options.also)
+    print(f"== frame times: {options.seconds:g} s a run, {options.rounds} rounds, {machine()}")
     print("   intervals and grid deviations in ms; cpu% of one core over the run")
     scratch = tempfile.mkdtemp(prefix="brimvex-frames-")
     try:

@@ -47,7 +47,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frame_times import Display, cpu_seconds, fail, percentile  # noqa: E402
+from frame_times import Display, cpu_seconds, fail, find_programs, machine, percentile  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PERIOD = 1.0 / 60.0
@@ -322,25 +322,11 @@ def main():
     parser.add_argument("--also", action="append", default=[], metavar="NAME=BINARY")
     options = parser.parse_args()
 
-    build = os.path.abspath(options.build)
-    game = os.path.join(build, "brimvex")
-    plain = os.path.join(build, "bench", "brimvex_plain_frames")
-    probe = os.path.join(build, "bench", "libbrimvex_latency.so")
-    others = [(name, os.path.abspath(path)) for name, path in
-              (also.split("=", 1) for also in options.also)]
-    for path in (game, plain, probe, *(path for _, path in others)):
-        if not os.path.exists(path):
-            fail(f"missing {path}: build the game and the benchmarks first")
-    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-        fail("Xvfb and xdotool are needed")
+    game, plain, probe, others = find_programs(options.build, "libbrimvex_latency.so", options.also)
     rng = random.Random(options.seed)
     per_round = max(1, options.inputs // options.rounds)
-
-    cpus = len(os.sched_getaffinity(0))
-    with open("/proc/loadavg") as f:
-        load = " ".join(f.read().split()[:3])
     print(f"== input latency: {per_round * options.rounds} inputs a case and program in "
-          f"{options.rounds} rounds, {cpus} CPUs to run on, load average {load}")
+          f"{options.rounds} rounds, {machine()}")
     print("   from the input to the first frame shown with it, in ms; cpu% of one core")
     scratch = tempfile.mkdtemp(prefix="brimvex-latency-")
     try:
