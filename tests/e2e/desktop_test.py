@@ -192,12 +192,7 @@ def played(x, workdir, kinds):
 
         with step("full screen from the menu covers the screen; a click takes the entry "
                   "under the pointer"):
-            x.move(*window.screen(300, 5))  # off the entries: the keys steer
-            x.key("Down")
-            x.key("Down")
-            wait_highlight(window, 2, "the display-mode entry highlighted")
-            x.key("Return")
-            full = full_screen(x, game, window.id, "full screen from the menu")
+            full = menu_to_full_screen(x, game, window, full_screen)
             wait_title(full, "the title in full screen")
             x.key("Down")
             wait_highlight(full, 3, '"Credits" highlighted by a key')
@@ -219,15 +214,8 @@ def played(x, workdir, kinds):
         game.kill()
 
     game = Brimvex(x, BINARY, workdir, args=["-f"], extra_env=SILENT)
-    try:
-        with step('"-f" starts full screen, covering the screen; the close request ends it'):
-            full = full_screen(x, game, None, '"-f"')
-            wait_title(full, "the title in full screen")
-            x.request_close(full.id)
-            if game.wait_exit("the close request", timeout=30) != 0:
-                fail("non-zero exit status")
-    finally:
-        game.kill()
+    closed_in_full_screen(x, game, full_screen,
+                          '"-f" starts full screen, covering the screen; the close request ends it')
 
 
 LAYOUTS = [  # what, the screen, its monitors
@@ -256,6 +244,31 @@ def check_on_one_monitor(x, window_id, what):
     if not on:
         fail(f"{what}: the window is not wholly on one monitor: frame {outer}, shares {shares}")
     return on[0]
+
+
+def menu_to_full_screen(x, game, window, enter):
+    """From the title in a window, the keys take the display-mode entry;
+    `enter` waits for the full-screen window and checks it."""
+    x.move(*window.screen(300, 5))  # off the entries: the keys steer
+    x.key("Down")
+    x.key("Down")
+    wait_highlight(window, 2, "the display-mode entry highlighted")
+    x.key("Return")
+    return enter(x, game, window.id, "full screen from the menu")
+
+
+def closed_in_full_screen(x, game, enter, what):
+    """A game started with "-f": `enter` checks its full-screen window, the
+    title is drawn there, and the close request ends the game with status 0."""
+    try:
+        with step(what):
+            full = enter(x, game, None, '"-f"')
+            wait_title(full, "the title in full screen")
+            x.request_close(full.id)
+            if game.wait_exit("the close request", timeout=30) != 0:
+                fail("non-zero exit status")
+    finally:
+        game.kill()
 
 
 def full_on_one_monitor(x, game, old, what):
@@ -305,26 +318,13 @@ def full_screen_on_two(x, workdir):
     right = x.monitors[1]
     game = Brimvex(x, BINARY, workdir, args=["-f"], extra_env=SILENT,
                    pointer=(right[0] + 100, right[1] + 100))
-    try:
-        with step('"-f" on two monitors fills exactly one'):
-            full = full_on_one_monitor(x, game, None, '"-f"')
-            wait_title(full, "the title in full screen")
-            x.request_close(full.id)
-            if game.wait_exit("the close request", timeout=30) != 0:
-                fail("non-zero exit status")
-    finally:
-        game.kill()
+    closed_in_full_screen(x, game, full_on_one_monitor, '"-f" on two monitors fills exactly one')
     game = Brimvex(x, BINARY, workdir, extra_env=SILENT, pointer=(100, 100))
     try:
         with step("full screen from the menu fills exactly one monitor"):
             window = window_of(x, game)
             wait_title(window, "the title menu")
-            x.move(*window.screen(300, 5))
-            x.key("Down")
-            x.key("Down")
-            wait_highlight(window, 2, "the display-mode entry highlighted")
-            x.key("Return")
-            full = full_on_one_monitor(x, game, window.id, "full screen from the menu")
+            full = menu_to_full_screen(x, game, window, full_on_one_monitor)
             wait_title(full, "the title in full screen")
             x.click(*full.screen(*ENTRY[2]))
         with step("back in a window, whole on one monitor"):
