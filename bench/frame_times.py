@@ -117,6 +117,19 @@ class Display:
         self.process.wait()
 
 
+def program_environment(display):
+    """What every measured program runs with: the private display, no sound
+    device, and Mesa's software renderer with as many threads as this run has
+    processors. Mesa sizes its pool by the machine's processors and ignores the
+    affinity mask, so a run pinned to a few of them (taskset) would otherwise
+    crowd each with several rendering threads, and a frame's drawing would
+    vary by whole milliseconds with how they happen to be scheduled; a player
+    whose machine has that many processors has one thread each."""
+    env = dict(os.environ, DISPLAY=display.name, ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1")
+    env.setdefault("LP_NUM_THREADS", str(len(os.sched_getaffinity(0))))
+    return env
+
+
 def xdotool(display, *args):
     subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display.name), check=True)
 
@@ -126,8 +139,7 @@ def measure(display, command, start_game, seconds, warmup, probe, scratch):
     work = tempfile.mkdtemp(dir=scratch)
     os.symlink(os.path.join(ROOT, "data"), os.path.join(work, "data"))
     swaps = os.path.join(work, "swaps")
-    env = dict(os.environ, DISPLAY=display.name, ALSOFT_DRIVERS="null",
-               LIBGL_ALWAYS_SOFTWARE="1", LD_PRELOAD=probe, BRIMVEX_SWAP_TIMES_FILE=swaps)
+    env = dict(program_environment(display), LD_PRELOAD=probe, BRIMVEX_SWAP_TIMES_FILE=swaps)
     # Off every menu entry, so the title's first update highlights nothing
     # but "Start Game".
     xdotool(display, "mousemove", "0", "0")
@@ -221,7 +233,9 @@ def machine():
     """The processors this run may use and the load it starts under."""
     with open("/proc/loadavg") as f:
         load = " ".join(f.read().split()[:3])
-    return f"{len(os.sched_getaffinity(0))} CPUs to run on, load average {load}"
+    threads = os.environ.get("LP_NUM_THREADS", str(len(os.sched_getaffinity(0))))
+    return (f"{len(os.sched_getaffinity(0))} CPUs to run on, {threads} rendering threads, "
+            f"load average {load}")
 
 
 def main():

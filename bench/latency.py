@@ -47,7 +47,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from frame_times import Display, cpu_seconds, fail, find_programs, machine, percentile  # noqa: E402
+from frame_times import (Display, cpu_seconds, fail, find_programs, machine,  # noqa: E402
+                         percentile, program_environment)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PERIOD = 1.0 / 60.0
@@ -243,8 +244,7 @@ def measure(display, xtest, case, command, start_game, count, probe, scratch, rn
     work = tempfile.mkdtemp(dir=scratch)
     os.symlink(os.path.join(ROOT, "data"), os.path.join(work, "data"))
     path = os.path.join(work, "frames")
-    env = dict(os.environ, DISPLAY=display.name, ALSOFT_DRIVERS="null",
-               LIBGL_ALWAYS_SOFTWARE="1", LD_PRELOAD=probe, BRIMVEX_LATENCY_FILE=path,
+    env = dict(program_environment(display), LD_PRELOAD=probe, BRIMVEX_LATENCY_FILE=path,
                BRIMVEX_LATENCY_RECT=window_rect(rect),
                BRIMVEX_LATENCY_COLOUR=" ".join(map(str, HIGHLIGHT)))
     # Off every menu entry, so that the pointer highlights nothing.

@@ -1,6 +1,7 @@
 #include "app/FramePacer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 sf::Time FramePacer::waitBeforeStarting(sf::Time now) {
     passStart = now;
@@ -58,14 +59,23 @@ void FramePacer::watchForIgnoredVsync(sf::Time readyAt) {
 // of the pass: it, too, must be over before the frame is due. A pass longer
 // than a period counts as one period: starting it earlier than just after the
 // previous frame cannot help, and a stall must not hold the estimate up.
+//
+// Each pass moves the estimate by a step of half the recent spread: up by
+// nine tenths of it for a slower pass, down by a tenth for a quicker one. It
+// comes to rest where the moves balance, with one pass in ten above it.
 void FramePacer::learnPassCost(sf::Time readyAt) {
     const sf::Int64 period = 1000000 / framesPerSecond;
     const sf::Int64 costUs = std::min((readyAt - passStart).asMicroseconds(), period);
     if (estimateUs == 0) {
         estimateUs = costUs;
-    } else if (costUs > estimateUs) {
-        estimateUs += (costUs - estimateUs + riseDivisor - 1) / riseDivisor;
-    } else {
-        estimateUs -= (estimateUs - costUs) / fallDivisor;
+        return;
+    }
+    const sf::Int64 off = costUs - estimateUs;
+    spreadUs += (std::abs(off) - spreadUs) / spreadPasses;
+    const sf::Int64 step = spreadUs / 2;
+    if (off > 0) {
+        estimateUs += std::max<sf::Int64>(1, step * coveredPercent / 100);
+    } else if (off < 0) {
+        estimateUs -= std::min(-off, step * (100 - coveredPercent) / 100);
     }
 }

@@ -15,11 +15,14 @@
 // machine) starts a new schedule rather than rushing to catch up.
 //
 // A paced pass starts as late as its frame allows: at the frame's due time
-// less what a pass has lately taken and a margin, so the input it reads is as
-// fresh as it can be when the frame reaches the screen. What a pass takes is
-// learnt from every paced frame: an overrun raises the estimate at once to
-// that pass's cost, a quicker pass lowers it slowly, so the estimate sits at
-// the slowest of the recent passes.
+// less what a pass takes and a margin, so the input it reads is as fresh as it
+// can be when the frame reaches the screen. What a pass takes is learnt from
+// every paced frame, as the time that one pass in ten still exceeds: starting
+// in time for the very slowest passes would add their lead to every frame's
+// latency, while a pass a little slower than the estimate only shows its
+// frame that little late. The estimate moves by steps sized to how much the
+// passes lately differ, so a lone slow pass nudges it and a lasting change
+// (a busier screen, a busy machine) carries it along within a few frames.
 class FramePacer {
 public:
     // Called as a pass is about to start, before it reads any input, at `now`
@@ -43,15 +46,15 @@ public:
     static constexpr int fastFramesToPace = 30;
     // Left between a pass's expected end and its frame's due time, for the
     // wake-up's own lateness and a pass a little slower than the estimate.
-    static constexpr sf::Int64 marginMicroseconds = 500;
-    // An overrun raises the estimate by this share of the excess, a quicker
-    // pass lowers it by the other share of the difference. Rising by all of
-    // it and falling over some half a second keeps the estimate at the
-    // slowest recent passes: measured on a calm machine, a quarter up and an
-    // eighth down gave 1 ms less latency but left one frame in a hundred
-    // over 4 ms off the beat, this well under 2 ms.
-    static constexpr sf::Int64 riseDivisor = 1;
-    static constexpr sf::Int64 fallDivisor = 32;
+    static constexpr sf::Int64 marginMicroseconds = 250;
+    // The share of passes, in percent, that the estimate is to cover. Measured
+    // beside a plain program on a software renderer: an estimate at the
+    // slowest recent passes gave 1 to 3 ms more latency than the plain
+    // program; at the 90th percentile the latency is within a millisecond of
+    // it and one frame in a hundred is still under 2 ms off the beat.
+    static constexpr sf::Int64 coveredPercent = 90;
+    // How many recent passes the spread is averaged over, about.
+    static constexpr sf::Int64 spreadPasses = 16;
 
 private:
     // When the frame `frames` frames into the current schedule is due.
@@ -73,4 +76,6 @@ private:
     sf::Time passStart;
     // Zero until a paced pass has been measured.
     sf::Int64 estimateUs = 0;
+    // How far a pass lately lay from the estimate, on average, either way.
+    sf::Int64 spreadUs = 0;
 };

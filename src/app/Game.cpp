@@ -171,6 +171,7 @@ bool Game::pass() {
     // start for its frame to be ready when it is due: the input it reads is
     // then as fresh as the frame allows.
     clock->passStarting();
+    input->newPass();
     sf::Event event;
     while (window.pollEvent(event)) {
         handleEvent(event);

@@ -2,14 +2,34 @@
 
 #include <SFML/Window/Mouse.hpp>
 
+void DeviceInput::newPass() {
+    keys.fill(Read::NotYet);
+    button = Read::NotYet;
+    pointerRead = false;
+}
+
 bool DeviceInput::keyHeld(sf::Keyboard::Key key) const {
-    return sf::Keyboard::isKeyPressed(key);
+    if (key < 0 || key >= sf::Keyboard::KeyCount) {
+        return sf::Keyboard::isKeyPressed(key);
+    }
+    Read& read = keys[static_cast<std::size_t>(key)];
+    if (read == Read::NotYet) {
+        read = sf::Keyboard::isKeyPressed(key) ? Read::Held : Read::Up;
+    }
+    return read == Read::Held;
 }
 
 bool DeviceInput::leftButtonHeld() const {
-    return sf::Mouse::isButtonPressed(sf::Mouse::Left);
+    if (button == Read::NotYet) {
+        button = sf::Mouse::isButtonPressed(sf::Mouse::Left) ? Read::Held : Read::Up;
+    }
+    return button == Read::Held;
 }
 
 sf::Vector2f DeviceInput::pointer(const sf::RenderWindow& window) const {
-    return window.mapPixelToCoords(sf::Mouse::getPosition(window));
+    if (!pointerRead) {
+        pointerPixel = sf::Mouse::getPosition(window);
+        pointerRead = true;
+    }
+    return window.mapPixelToCoords(pointerPixel);
 }

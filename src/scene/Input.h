@@ -11,12 +11,18 @@ class Input {
 public:
     virtual ~Input() = default;
 
-    // Whether the key is held down at the moment of the call; changes nothing.
+    // Called as each pass of the main loop begins, before its updates read
+    // anything; the answers may then stand for the whole pass.
+    virtual void newPass() {}
+
+    // Whether the key is held down now, or when this pass first asked; changes
+    // nothing.
     virtual bool keyHeld(sf::Keyboard::Key key) const = 0;
 
-    // Whether the left mouse button is held down now; changes nothing.
+    // Whether the left mouse button is held down, as keyHeld; changes nothing.
     virtual bool leftButtonHeld() const = 0;
 
-    // The pointer in the window's logical coordinates (mapped through its view).
+    // The pointer in the window's logical coordinates (mapped through its view),
+    // as keyHeld.
     virtual sf::Vector2f pointer(const sf::RenderWindow& window) const = 0;
 };

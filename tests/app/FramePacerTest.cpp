@@ -149,22 +149,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Each frame is due one period after the one before was due; a pass
         // slower than the estimate by less than the margin is still on time.
         ScheduleCase{
-            "Steady", {3000, 3000, 3000, 3400}, {0, 0, 0, 0}, {16666, 33333, 50000, 66666}},
+            "Steady", {3000, 3000, 3000, 3200}, {0, 0, 0, 0}, {16666, 33333, 50000, 66666}},
         // A wake-up 900 µs late shows that frame late, not the next ones: it
         // is not added to the frame period.
         ScheduleCase{"LateWakeUpIsMadeUp", {3000, 3000, 3000}, {900, 0, 0}, {17566, 33333, 50000}},
         // A pass far slower than the estimate is shown when it is ready, and
         // the next one, started at once, too; the one after is on the beat.
         ScheduleCase{"SlowFrameIsMadeUp",
-                     {3000, 20000, 3000, 3000},
+                     {3000, 19500, 3000, 3000},
                      {0, 0, 0, 0},
-                     {16666, 49833, 52833, 66666}},
+                     {16666, 49583, 52583, 66666}},
         // More than a whole period behind: the schedule starts again from the
         // frame that came late, with no rush of frames to catch up.
         ScheduleCase{"StallRestartsTheSchedule",
                      {3000, 500000, 3000, 3000},
                      {0, 0, 0, 0},
-                     {16666, 529833, 546499, 563166}},
+                     {16666, 530083, 546749, 563416}},
         ScheduleCase{"OversleptRestartsTheSchedule",
                      {3000, 3000, 3000},
                      {40000, 0, 0},
@@ -209,6 +209,38 @@ TEST(FramePacer, AfterAnOverrunTheNextPassStartsEarlier) {
     }
     EXPECT_LT(leadOf(119), leadAfterOverrun);
     EXPECT_LE(leadOf(119), steadyLead + 100);
+}
+
+// Passes of uneven cost: the estimate comes to cover nine in ten of them, so
+// that a frame is late only for the slowest passes, and only by what they took
+// beyond it.
+TEST(FramePacer, TheEstimateCoversNineInTenPasses) {
+    ScriptedLoop loop = pacedLoop(3000);
+    int slower = 0;
+    for (int i = 1; i <= 1200; ++i) {
+        // 3.0 to 3.9 ms in a scrambled order.
+        const sf::Int64 work = 3000 + (i * 7 % 10) * 100;
+        if (i > 600 && work > loop.pacer.passEstimate().asMicroseconds()) {
+            ++slower;
+        }
+        loop.frame(work);
+    }
+    EXPECT_GE(slower, 600 * 5 / 100);
+    EXPECT_LE(slower, 600 * 15 / 100);
+}
+
+// One stall among quick passes shows its frame late but leaves the passes
+// after it starting almost as late as before: it does not add its length to
+// every frame's latency for the next second.
+TEST(FramePacer, ALoneStallHardlyMovesTheEstimate) {
+    ScriptedLoop loop = pacedLoop(4000);
+    for (int i = 0; i < 60; ++i) {
+        loop.frame(4000 + (i % 2) * 200);
+    }
+    const sf::Time before = loop.pacer.passEstimate();
+    loop.frame(16000);
+    EXPECT_GT(loop.pacer.passEstimate(), before);
+    EXPECT_LT(loop.pacer.passEstimate(), before + sf::milliseconds(1));
 }
 
 // Over a minute of passes of uneven work and uneven wake-ups, every 60th frame

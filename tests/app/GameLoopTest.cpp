@@ -7,7 +7,9 @@
 
 #include "app/Game.h"
 #include "scene/Controls.h"
+#include "scene/Keyboard.h"
 #include "scene/Scene.h"
+#include "scene/ScriptedInput.h"
 #include "support/SteppingClock.h"
 #include "support/WindowPixels.h"
 
@@ -167,20 +169,36 @@ private:
     Log& log;
 };
 
+// Notes in the scene's log when a pass tells the input it has begun.
+class LoggingInput : public ScriptedInput {
+public:
+    explicit LoggingInput(Log& log) : log(log) {}
+    void newPass() override { log.events.push_back("input.newPass"); }
+
+private:
+    Log& log;
+};
+
 // A paced pass may wait before it starts, so that it reads its input as late
-// as its frame allows: the wait comes before every update of the pass, and the
-// frame is ready only after it is drawn.
+// as its frame allows: the wait comes before every update of the pass, the
+// input hears of the new pass after the wait and before any update reads it
+// (so the answers it keeps for the pass are as fresh as the wait allows), and
+// the frame is ready only after it is drawn.
 TEST(PacedLoop, APassWaitsBeforeItsUpdatesAndItsFrameIsReadyAfterDrawing) {
     Log log;
     Game game{false, 0.0125f};
     game.window.create(sf::VideoMode(64, 48), "paced loop test");
     delete game.clock;
     game.clock = new LoggingClock(log);
+    delete game.controls;
+    delete game.input;
+    game.input = new LoggingInput(log);
+    game.controls = new Keyboard(*game.input);
     game.setScene(new RecordingScene(log, "A"));
     log.events.clear();
     game.pass();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"clock.passStarting", "A.update", "A.draw",
-                                                    "clock.frameReady"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"clock.passStarting", "input.newPass",
+                                                    "A.update", "A.draw", "clock.frameReady"}));
 }
 
 TEST(GameFocus, WindowedLosesInputFullScreenKeepsIt) {

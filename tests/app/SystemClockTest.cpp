@@ -77,6 +77,9 @@ struct SleepCase {
 // second drains a laptop), and
 // lands on the 60-a-second grid: a sleep that ends early is yielded out to the
 // due time, one that lands late is made up by the next wait, not added up.
+// Sleeps that always end late make every pass that much longer: until the
+// pacer has learnt it, a frame may be ready after its due time and is shown at
+// once, never later than the late sleep would have shown it.
 TEST(SystemClock, EachPacedFrameSleepsUntilItIsDue) {
     const SleepCase cases[] = {
         {"exact", sf::Time::Zero, false, sf::Time::Zero},
@@ -85,6 +88,8 @@ TEST(SystemClock, EachPacedFrameSleepsUntilItIsDue) {
         {"300 us late", sf::microseconds(300), false, sf::microseconds(300)},
     };
     const sf::Time drawing = sf::milliseconds(5);
+    const int frames = 60;
+    const int learnt = 48;
     for (const SleepCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedTimeClock clock(c.sleepError);
@@ -93,16 +98,19 @@ TEST(SystemClock, EachPacedFrameSleepsUntilItIsDue) {
         clock.time += drawing;
         clock.frameReady();
         const sf::Time scheduleStart = clock.time;
-        for (int frame = 1; frame <= 12; ++frame) {
+        for (int frame = 1; frame <= frames; ++frame) {
+            if (frame == learnt + 1) {
+                clock.sleeps = 0;
+            }
             clock.passStarting();
             clock.time += drawing;
             clock.frameReady();
             const sf::Time due = scheduleStart + sf::microseconds(frame * 1000000 / 60);
-            EXPECT_GE(clock.time, due + c.lateBy) << "frame " << frame;
+            EXPECT_GE(clock.time, frame > learnt ? due + c.lateBy : due) << "frame " << frame;
             EXPECT_LE(clock.time, due + c.lateBy + sf::microseconds(10)) << "frame " << frame;
         }
         // Once before the pass starts, once before its frame is shown.
-        EXPECT_EQ(clock.sleeps, 24);
+        EXPECT_EQ(clock.sleeps, 2 * (frames - learnt));
         EXPECT_EQ(clock.yields > 0, c.yields);
     }
 }
