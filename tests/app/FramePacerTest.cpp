@@ -229,18 +229,21 @@ TEST(FramePacer, TheEstimateCoversNineInTenPasses) {
     EXPECT_LE(slower, 600 * 15 / 100);
 }
 
-// One stall among quick passes shows its frame late but leaves the passes
+// One slow pass among quick ones shows its frame late but leaves the passes
 // after it starting almost as late as before: it does not add its length to
-// every frame's latency for the next second.
+// every frame's latency for the next second. A stall far longer than a frame
+// (the machine busy elsewhere for a fifth of a second) counts as one period.
 TEST(FramePacer, ALoneStallHardlyMovesTheEstimate) {
-    ScriptedLoop loop = pacedLoop(4000);
-    for (int i = 0; i < 60; ++i) {
-        loop.frame(4000 + (i % 2) * 200);
+    for (const sf::Int64 stall : {sf::Int64{16000}, sf::Int64{200000}}) {
+        ScriptedLoop loop = pacedLoop(4000);
+        for (int i = 0; i < 60; ++i) {
+            loop.frame(4000 + (i % 2) * 200);
+        }
+        const sf::Time before = loop.pacer.passEstimate();
+        loop.frame(stall);
+        EXPECT_GT(loop.pacer.passEstimate(), before) << stall;
+        EXPECT_LT(loop.pacer.passEstimate(), before + sf::milliseconds(1)) << stall;
     }
-    const sf::Time before = loop.pacer.passEstimate();
-    loop.frame(16000);
-    EXPECT_GT(loop.pacer.passEstimate(), before);
-    EXPECT_LT(loop.pacer.passEstimate(), before + sf::milliseconds(1));
 }
 
 // Over a minute of passes of uneven work and uneven wake-ups, every 60th frame
