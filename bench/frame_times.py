@@ -125,9 +125,13 @@ def program_environment(display):
     crowd each with several rendering threads, and a frame's drawing would
     vary by whole milliseconds with how they happen to be scheduled; a player
     whose machine has that many processors has one thread each."""
-    env = dict(os.environ, DISPLAY=display.name, ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1")
-    env.setdefault("LP_NUM_THREADS", str(len(os.sched_getaffinity(0))))
-    return env
+    return dict(os.environ, DISPLAY=display.name, ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1",
+                LP_NUM_THREADS=rendering_threads())
+
+
+def rendering_threads():
+    """LP_NUM_THREADS as given, else the processors this run may use."""
+    return os.environ.get("LP_NUM_THREADS", str(len(os.sched_getaffinity(0))))
 
 
 def xdotool(display, *args):
@@ -233,9 +237,8 @@ def machine():
     """The processors this run may use and the load it starts under."""
     with open("/proc/loadavg") as f:
         load = " ".join(f.read().split()[:3])
-    threads = os.environ.get("LP_NUM_THREADS", str(len(os.sched_getaffinity(0))))
-    return (f"{len(os.sched_getaffinity(0))} CPUs to run on, {threads} rendering threads, "
-            f"load average {load}")
+    return (f"{len(os.sched_getaffinity(0))} CPUs to run on, {rendering_threads()} rendering "
+            f"threads, load average {load}")
 
 
 def main():

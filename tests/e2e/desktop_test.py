@@ -135,9 +135,7 @@ def weston_played(x, workdir):
         with step("maximised, the window's view stretches over it"):
             maximised_and_playable(x, game, window)
         with step("the close request ends the game with status 0 and writes the save"):
-            x.request_close(window.id)
-            if game.wait_exit("the close request", timeout=30) != 0:
-                fail("non-zero exit status")
+            close_expecting_success(x, game, window)
             if read_save(os.path.join(workdir, "savegame.dat")) is None:
                 fail("no save written")
     finally:
@@ -156,9 +154,7 @@ def weston_played(x, workdir):
                 w for w, g in x.search() if (g[2], g[3]) == x.screen_size()], timeout=10)
             check_placed(x, window.id, "the window after full screen")
             wait_title(window, "the title back in a window")
-            x.request_close(window.id)
-            if game.wait_exit("the close request", timeout=30) != 0:
-                fail("non-zero exit status")
+            close_expecting_success(x, game, window)
     finally:
         game.kill()
 
@@ -257,6 +253,13 @@ def menu_to_full_screen(x, game, window, enter):
     return enter(x, game, window.id, "full screen from the menu")
 
 
+def close_expecting_success(x, game, window):
+    """The close request to `window` ends the game with status 0."""
+    x.request_close(window.id)
+    if game.wait_exit("the close request", timeout=30) != 0:
+        fail("non-zero exit status")
+
+
 def closed_in_full_screen(x, game, enter, what):
     """A game started with "-f": `enter` checks its full-screen window, the
     title is drawn there, and the close request ends the game with status 0."""
@@ -264,9 +267,7 @@ def closed_in_full_screen(x, game, enter, what):
         with step(what):
             full = enter(x, game, None, '"-f"')
             wait_title(full, "the title in full screen")
-            x.request_close(full.id)
-            if game.wait_exit("the close request", timeout=30) != 0:
-                fail("non-zero exit status")
+            close_expecting_success(x, game, full)
     finally:
         game.kill()
 
