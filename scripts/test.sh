@@ -24,7 +24,12 @@ ctest --test-dir build --no-tests=error --output-on-failure -j "$jobs" --timeout
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMVEX_SANITIZE=ON -DBRIMVEX_TESTS=ON -DBRIMVEX_BENCH=OFF > /dev/null
 cmake --build build-asan -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1"
+# The runtime's __tls_get_addr hook takes a dynamic TLS block that malloc put
+# 16 bytes into a page for one laid out by glibc before 2.25 and records a range
+# read from the allocator's header; the exit-time leak scan then crashes on it
+# ("Tracer caught signal 11", after the test passed). The hook adds nothing
+# here: it cannot size the blocks of this glibc anyway.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --no-tests=error --output-on-failure -j "$jobs" --timeout 900 -LE 'e2e|install|bench|format|deb|preload|mutation'
