@@ -65,19 +65,19 @@ class StepFailed(Exception):
 
 
 _current_step = ["start-up"]
+_witnessed = [False]
 
 
 @contextlib.contextmanager
 def step(name):
     """Names what the test is doing, so that a failure says which step broke."""
     _current_step[0] = name
+    _witnessed[0] = False
     print(f"-- {name}", flush=True)
     started = time.monotonic()
     try:
         yield
     except StepFailed as failure:
-        for witness in on_failure:
-            witness(name)
         raise StepFailed(f"step '{name}' failed: {failure}") from None
     print(f"   ok ({time.monotonic() - started:.1f} s)", flush=True)
 
@@ -87,6 +87,12 @@ on_failure = []
 
 
 def fail(message):
+    """Fails the step. The witnesses look first, once a step: on the way out the
+    cleanup kills the game and deletes its folder, and with them the evidence."""
+    if not _witnessed[0]:
+        _witnessed[0] = True
+        for witness in list(on_failure):
+            witness(_current_step[0])
     raise StepFailed(message)
 
 
@@ -559,6 +565,19 @@ class Brimvex:
             x_server.move(*pointer)
         self.process = subprocess.Popen(command, cwd=workdir, env=env, stdout=self._out,
                                         stderr=self._err, stdin=subprocess.DEVNULL)
+        on_failure.append(self.report)
+
+    def report(self, step_name):
+        """Says, when a step fails, whether the game was still running and what
+        it had written to standard error."""
+        status = self.process.poll()
+        state = "was still running" if status is None else f"had ended with status {status}"
+        try:
+            err = repr(self.stderr().strip()[-2000:])
+        except OSError as error:
+            err = f"unreadable ({error})"
+        print(f"   the game in {os.path.basename(self.workdir)} {state}; its stderr: {err}",
+              flush=True)
 
     def alive(self):
         return self.process.poll() is None
@@ -594,6 +613,8 @@ class Brimvex:
         if self.alive():
             self.process.kill()
             self.process.wait()
+        if self.report in on_failure:
+            on_failure.remove(self.report)
 
     def game_window(self, timeout=20, size=None):
         """Waits for the game's own window (not a message box) and focuses it."""
