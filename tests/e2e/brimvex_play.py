@@ -23,6 +23,15 @@ def wait_pause(window):
     wait_for("the pause menu", lambda: highlighted_item(window, window.shot(), PAUSE_YS) == 0, 5)
 
 
+def pause(x, window):
+    """Escape, and the pause menu with "Resume" highlighted. A slide leaves the
+    pointer where it ended, which may be where "Quit" will stand: the menu would
+    highlight that at its first update, so the pointer moves off the entries."""
+    x.move(*window.screen(300, 5))
+    x.key("Escape")
+    wait_pause(window)
+
+
 def stable_hi_line(window):
     first = wait_for("a steady HI line", lambda: (lambda a, b: a if a == b else None)(
         hi_line(window, window.shot()), hi_line(window, window.shot())), timeout=5)
@@ -77,8 +86,7 @@ def fmt(scores):
 
 def choose_quit(x, window):
     """Escape, then "Quit" in the pause menu."""
-    x.key("Escape")
-    wait_pause(window)
+    pause(x, window)
     x.key("Down")
     wait_for('"Quit" highlighted',
              lambda: highlighted_item(window, window.shot(), PAUSE_YS) == 1, 5)

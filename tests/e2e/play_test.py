@@ -14,8 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from brimvex_e2e import (AudioCapture, Brimvex, EffectMatcher, XServer, fail, fresh_workdir,
                          main_guard, on_failure, read_save, step, wait_for)
-from brimvex_play import (fmt, heard, scoring_slide, select_sound_on_keys,
-                          stable_hi_line, wait_highlight, wait_pause, wait_title)
+from brimvex_play import (fmt, heard, pause, scoring_slide, select_sound_on_keys,
+                          stable_hi_line, wait_highlight, wait_title)
 from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, board_text, highlighted_item
 
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -58,8 +58,7 @@ def first_run(x, workdir, capture, matcher, kinds):
 
         with step("Escape opens the pause menu; Resume returns to the same board"):
             board = kinds.wait_rest(window, "the board before pausing")
-            x.key("Escape")
-            wait_pause(window)
+            pause(x, window)
             if kinds.read(window, window.shot()) is not None:
                 fail("the board is still drawn under the pause menu")
             x.key("Return")
@@ -69,8 +68,7 @@ def first_run(x, workdir, capture, matcher, kinds):
                      board_text(after))
 
         with step('"Quit" returns to the title, whose HI line shows the new best score'):
-            x.key("Escape")
-            wait_pause(window)
+            pause(x, window)
             x.key("Down")
             wait_for('"Quit" highlighted', lambda: highlighted_item(
                 window, window.shot(), PAUSE_YS) == 1, 5)
@@ -142,12 +140,9 @@ def second_run(x, workdir, capture, matcher, kinds, hi_expected, first_deal):
 
         with step("a practice group scores, but the best score stays as it was"):
             scoring_slide(x, window, kinds, label="practice")
-            # The slide leaves the pointer where it ended, maybe where a title
-            # entry will be, which the title would highlight at its first
-            # update; the next step steers the title by keys alone.
-            x.move(*window.screen(300, 5))
-            x.key("Escape")
-            wait_pause(window)
+            # The pause leaves the pointer off the entries of the title too,
+            # which the next step steers by keys alone.
+            pause(x, window)
             x.key("Down")
             x.key("Return")
             wait_title(window, "the title after practice")
