@@ -19,6 +19,7 @@
 
 #include "app/platform/Platform.h"
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvVar.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -125,9 +126,8 @@ TEST(ProgramEntry, MissingDataFailsTheStart) {
     PrivateDisplay x;
     ASSERT_NE(x.display, nullptr) << "no private X server";
     ScratchDir scratch;
-    const char* const outer = std::getenv("DISPLAY");
-    const std::string previous = outer != nullptr ? outer : "";
-    setenv("DISPLAY", x.name.c_str(), 1);
+    const ScopedEnvVar display("DISPLAY");
+    display.set(x.name.c_str());
 
     std::thread expected([] { showMessageBox("Brimvex!", "Failed to initialize the game\n"); });
     unsigned long box = 0;
@@ -143,13 +143,11 @@ TEST(ProgramEntry, MissingDataFailsTheStart) {
         gameWindow = x.windowsTitled("Brimvex!").size() != 1;
         x.closeWindow(box);
     });
-    if (outer != nullptr) {
-        setenv("DISPLAY", previous.c_str(), 1);
+    display.restore();
+    if (std::getenv("DISPLAY") != nullptr) {
         // The box kept a connection to the private display; it moves back
         // while that server still runs, so no later test closes a dead one.
         displayAvailable();
-    } else {
-        unsetenv("DISPLAY");
     }
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(shown.empty()) << "no box";

@@ -12,6 +12,7 @@
 #include "app/SaveRecord.h"
 #include "play/PlayData.h"
 #include "scene/Scene.h"
+#include "support/ScopedEnvVar.h"
 #include "support/ScratchDir.h"
 #include "support/TestGame.h"
 
@@ -41,9 +42,9 @@ TEST_P(MenuSceneDeathTest, QuittingToTheTitleWithAPictureGoneSavesAndEndsTheRunW
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string picture = std::string("data/") + GetParam();
     ScratchDir kept;
-    const bool waiting = std::getenv(KEPT) == nullptr;
-    if (waiting) {
-        setenv(KEPT, kept.path.c_str(), 1);
+    const ScopedEnvVar keptVariable(KEPT);
+    if (std::getenv(KEPT) == nullptr) {
+        keptVariable.set(kept.path.c_str());
     }
     const std::filesystem::path best = std::filesystem::path(std::getenv(KEPT)) / "best.dat";
     EXPECT_EXIT(
@@ -63,9 +64,7 @@ TEST_P(MenuSceneDeathTest, QuittingToTheTitleWithAPictureGoneSavesAndEndsTheRunW
             tap(tg, sf::Keyboard::Return);
         },
         ::testing::ExitedWithCode(1), "Failed to initialize the menu scene");
-    if (waiting) {
-        unsetenv(KEPT);
-    }
+    keptVariable.restore();
     std::ifstream in(best, std::ios::binary);
     const std::vector<unsigned char> saved(std::istreambuf_iterator<char>(in), {});
     const SaveRecord::Bytes record = SaveRecord::encode(4321, 6);

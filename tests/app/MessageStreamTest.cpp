@@ -7,6 +7,7 @@
 
 #include "app/mb_streambuf.h"
 #include "app/platform/Platform.h"
+#include "support/ScopedEnvVar.h"
 
 namespace {
 
@@ -61,24 +62,14 @@ TEST_F(MessageStream, StandardErrorIsNeverBoxed) {
 // No display named, an empty name, and a name with no server behind it (a
 // forwarded display that went away): no display either way.
 TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display != nullptr ? display : "";
+    const ScopedEnvVar display("DISPLAY");
     for (const char* setting : {static_cast<const char*>(nullptr), "", ":1999"}) {
         SCOPED_TRACE(setting != nullptr ? "DISPLAY=" + std::string(setting) : "no DISPLAY");
-        if (setting == nullptr) {
-            unsetenv("DISPLAY");
-        } else {
-            setenv("DISPLAY", setting, 1);
-        }
+        display.set(setting);
         EXPECT_FALSE(displayAvailable());
         ::testing::internal::CaptureStderr();
         showMessageBox("Brimvex!", "Failed to initialize the game\n");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to initialize the game\n");
-    }
-    if (display != nullptr) {
-        setenv("DISPLAY", saved.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
     }
 }
 

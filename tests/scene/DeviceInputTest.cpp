@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvVar.h"
 
 namespace {
 
@@ -71,13 +72,13 @@ TEST(DeviceInputDeathTest, AnswersStandForThePassThatFirstAsked) {
     // could hold the same key, and the runner's own connection stays where it is.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::unique_ptr<PrivateDisplay> x;
-    const char* const outer = std::getenv("DISPLAY");
-    const std::string previous = outer != nullptr ? outer : "";
+    const ScopedEnvVar own(OWN_DISPLAY);
+    const ScopedEnvVar display("DISPLAY");
     if (std::getenv(OWN_DISPLAY) == nullptr) {
         x = std::make_unique<PrivateDisplay>();
         ASSERT_NE(x->display, nullptr) << "no private X server";
-        setenv(OWN_DISPLAY, x->name.c_str(), 1);
-        setenv("DISPLAY", x->name.c_str(), 1);
+        own.set(x->name.c_str());
+        display.set(x->name.c_str());
     }
     EXPECT_EXIT(
         {
@@ -86,14 +87,6 @@ TEST(DeviceInputDeathTest, AnswersStandForThePassThatFirstAsked) {
             std::exit(wrong.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    if (x != nullptr) {
-        unsetenv(OWN_DISPLAY);
-        if (outer != nullptr) {
-            setenv("DISPLAY", previous.c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-    }
 }
 
 }  // namespace
