@@ -14,9 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from brimvex_e2e import (AudioCapture, Brimvex, EffectMatcher, XServer, fail, fresh_workdir,
                          main_guard, on_failure, read_save, step, wait_for)
-from brimvex_play import (fmt, heard, pause, scoring_slide, select_sound_on_keys,
-                          stable_hi_line, wait_highlight, wait_title)
-from brimvex_screen import GROUP_POINTS, PAUSE_YS, TileKinds, board_text, highlighted_item
+from brimvex_play import (fmt, heard, pause, quit_to_title, scoring_slide,
+                          select_sound_on_keys, stable_hi_line, wait_highlight, wait_title)
+from brimvex_screen import GROUP_POINTS, TileKinds, board_text
 
 BINARY, REPO = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SHOTS = sys.argv[3] if len(sys.argv) > 3 else None
@@ -68,12 +68,7 @@ def first_run(x, workdir, capture, matcher, kinds):
                      board_text(after))
 
         with step('"Quit" returns to the title, whose HI line shows the new best score'):
-            pause(x, window)
-            x.key("Down")
-            wait_for('"Quit" highlighted', lambda: highlighted_item(
-                window, window.shot(), PAUSE_YS) == 1, 5)
-            x.key("Return")
-            wait_title(window, "the title after Quit")
+            quit_to_title(x, window)
             hi_after = stable_hi_line(window)
             if hi_after == hi_before:
                 fail("the HI line did not change after a scoring game")
@@ -142,10 +137,7 @@ def second_run(x, workdir, capture, matcher, kinds, hi_expected, first_deal):
             scoring_slide(x, window, kinds, label="practice")
             # The pause leaves the pointer off the entries of the title too,
             # which the next step steers by keys alone.
-            pause(x, window)
-            x.key("Down")
-            x.key("Return")
-            wait_title(window, "the title after practice")
+            quit_to_title(x, window)
             if stable_hi_line(window) != hi_expected:
                 fail("practice changed the HI line")
 
